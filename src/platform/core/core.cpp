@@ -1,0 +1,5 @@
+#include "platform/core/core.h"
+
+namespace ph {
+void registerCoreClasses() {}
+}  // namespace ph

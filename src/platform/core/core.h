@@ -1,0 +1,19 @@
+#pragma once
+// The engine core: scene objects and transforms, components and behaviours, handles, events,
+// reflection, timed calls and sequences, scenes, time, log, random and the statics registry.
+#include "platform/core/behaviour.h"
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/core/event.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/reflection.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/statics.h"
+#include "platform/core/transform.h"
+
+namespace ph {
+void registerCoreClasses();  // nothing to register yet beyond the base classes; kept for symmetry
+}

@@ -1,0 +1,66 @@
+#include "platform/core/scene_object.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/reflection.h"
+
+namespace ph {
+
+SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+SceneObject* SceneObject::parentObject() const {
+  Transform* p = transform_.parent();
+  return p ? &p->object() : nullptr;
+}
+
+bool SceneObject::activeInHierarchy() const {
+  for (const SceneObject* o = this; o; o = o->parentObject())
+    if (!o->activeSelf_) return false;
+  return true;
+}
+
+bool SceneObject::persistent() const {
+  const SceneObject* o = this;
+  while (o->parentObject()) o = o->parentObject();
+  return o->persistent_;
+}
+
+void SceneObject::setActive(bool on) {
+  if (activeSelf_ == on) return;
+  activeSelf_ = on;
+  refreshActivity();
+}
+
+void SceneObject::refreshActivity() {
+  const bool active = activeInHierarchy();
+  // Components of this object first, then the children, as the hierarchy is listed.
+  for (std::size_t i = 0; i < components_.size(); ++i) Engine::get().refreshComponent(*components_[i], !active);
+  const auto children = transform_.children();  // a callback may re-parent
+  for (Transform* c : children) c->object().refreshActivity();
+}
+
+Component& SceneObject::attach(std::unique_ptr<Component> c) {
+  c->owner_ = this;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  Engine::get().componentAdded(ref);
+  return ref;
+}
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (owner_) Engine::get().refreshComponent(*this, false);
+}
+
+const ClassInfo& Component::staticClass() {
+  static const ClassInfo info{"Component"};
+  return info;
+}
+const ClassInfo& Component::classInfo() const { return staticClass(); }
+
+}  // namespace ph
