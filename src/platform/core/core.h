@@ -10,6 +10,7 @@
 #include "platform/core/random.h"
 #include "platform/core/reflection.h"
 #include "platform/core/routine.h"
+#include "platform/core/screen.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/statics.h"
 #include "platform/core/transform.h"

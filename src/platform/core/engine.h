@@ -53,6 +53,8 @@ class System {
   virtual void sceneUnloading() {}         // the scene's objects are about to go
   virtual void sceneLoaded() {}            // a new scene's objects are all created
   virtual void appPause(bool /*paused*/) {}
+  // Adds this service's section to the state dump ("audio", "store", "ads", ...).
+  virtual void dumpState(Json& /*root*/, const WriteContext& /*ctx*/) const {}
 };
 
 struct SceneInfo {
@@ -214,6 +216,11 @@ class Engine {
   Time time_;
   ProjectSettings project_;
   std::vector<std::unique_ptr<System>> systems_;
+
+ public:
+  const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
+
+ private:
   std::unordered_map<std::type_index, System*> systemsByType_;
 
   std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, in no order; see index_
