@@ -562,9 +562,11 @@ void Engine::processPendingLoad() {
 
 void Engine::unloadScene() {
   for (auto& s : systems_) s->sceneUnloading();
-  auto list = sceneRoots_;
-  for (Transform* t : list) destroyNow(t->object());
+  // Taken out first, so each destroyed root is not searched for in the list (a large scene would
+  // otherwise unload in quadratic time).
+  auto list = std::move(sceneRoots_);
   sceneRoots_.clear();
+  for (Transform* t : list) destroyNow(t->object());
   flushDestroyed();
 }
 

@@ -1,0 +1,105 @@
+#include "platform/core/dump.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+
+#include "platform/core/engine.h"
+#include "platform/core/loader.h"
+#include "platform/core/log.h"
+#include "platform/core/statics.h"
+
+namespace ph {
+namespace {
+std::map<std::string, ObjectDumper>& dumpers() {
+  static std::map<std::string, ObjectDumper> d;
+  return d;
+}
+
+class DumpWriter final : public WriteContext {
+ public:
+  std::string pathOf(const SceneObject& object) const override { return objectPath(object); }
+};
+
+Json vec(const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); }
+
+// Float noise (0.30000001, -0.0, 1e-9) would make equal states look different.
+void roundNumbers(Json& j) {
+  if (j.is_number_float()) {
+    double v = std::round(j.get<double>() * 1e5) / 1e5;
+    if (v == 0.0) v = 0.0;  // no "-0.0"
+    if (v == std::floor(v) && std::abs(v) < 1e15)
+      j = static_cast<std::int64_t>(v);
+    else
+      j = v;
+  } else if (j.is_structured()) {
+    for (auto& e : j) roundNumbers(e);
+  }
+}
+}  // namespace
+
+void addObjectDumper(const std::string& name, ObjectDumper dumper) { dumpers()[name] = std::move(dumper); }
+
+Json dumpState(const Engine& engineIn) {
+  Engine& engine = const_cast<Engine&>(engineIn);  // reading only; the accessors are not const
+  DumpWriter ctx;
+  const Time& t = engine.time();
+  Json root = Json::object();
+  root["frame"] = t.frameCount;
+  root["time"] = t.time;
+  root["realtime"] = t.realtime;
+  root["timeScale"] = t.timeScale;
+  root["scene"] = {{"index", engine.currentScene().index}, {"name", engine.currentScene().name}};
+  Json objects = Json::array();
+  const auto& layers = engine.project().physicsLayers;
+  walkObjects(engine.roots(), [&](SceneObject& o, const std::string& path) {
+    if (o.destroyed()) return;
+    const Transform& tr = o.transform();
+    Json e = Json::object();
+    e["path"] = path;
+    e["active"] = o.activeInHierarchy();
+    e["activeSelf"] = o.activeSelf();
+    e["position"] = vec(tr.position());
+    e["localPosition"] = vec(tr.localPosition());
+    e["rotation"] = vec(tr.eulerAngles());
+    e["scale"] = vec(tr.localScale());
+    e["tag"] = o.tag();
+    e["layer"] = o.layer() >= 0 && o.layer() < int(layers.size()) ? Json(layers[std::size_t(o.layer())]) : Json(o.layer());
+    for (const auto& [name, d] : dumpers()) d(o, e, ctx);
+    Json comps = Json::object();
+    std::map<std::string, int> seen;
+    for (const auto& c : o.components()) {
+      if (c->destroyed()) continue;
+      const std::string& cls = c->classInfo().name;
+      const int k = seen[cls]++;
+      Json fields = componentFields(*c, ctx);
+      fields["enabled"] = c->enabled();
+      comps[k == 0 ? cls : cls + "[" + std::to_string(k) + "]"] = std::move(fields);
+    }
+    e["components"] = std::move(comps);
+    objects.push_back(std::move(e));
+  });
+  root["objects"] = std::move(objects);
+  root["statics"] = Statics::dump(ctx);
+  root["store"] = Json::object();
+  root["audio"] = Json::object();
+  root["ads"] = Json::object();
+  for (const auto& s : engine.systems()) s->dumpState(root, ctx);
+  Json lines = Json::array();
+  for (const auto& l : log::captured())
+    lines.push_back({{"frame", l.frame}, {"level", log::levelName(l.level)}, {"text", l.text}});
+  root["log"] = std::move(lines);
+  roundNumbers(root);
+  return root;
+}
+
+std::string writeJson(const Json& j, const std::string& file) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return file + ": cannot be written";
+  out << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+  out.close();
+  if (!out) return file + ": cannot be written";
+  return {};
+}
+
+}  // namespace ph
