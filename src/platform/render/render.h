@@ -1,0 +1,273 @@
+#pragma once
+// Drawing: pictures (emoji glyphs, flat shapes, PNG files), sprites, the orthographic camera, line
+// drawers, world text and particle effects, drawn back to front by the sorting rule (sorting layer,
+// then sorting order, then hierarchy order). SDL stays behind this header: the window host and
+// the headless PNG shots both draw through a Renderer.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/reflection.h"
+
+namespace ph {
+
+enum class ShapeKind { Rect, Rounded, Circle, Polygon };
+
+// What a sprite shows. World units throughout; the picture is centred on its object's position.
+struct Picture {
+  enum class Kind { None, Emoji, Shape, Image };
+  Kind kind = Kind::None;
+  // Emoji: a glyph of the colour emoji font, `height` world units high (square).
+  std::string emoji;
+  float height = 1.0f;
+  // Shape: a flat shape of `size` with a fill and an optional outline (`outlineWidth` world units).
+  ShapeKind shape = ShapeKind::Rect;
+  glm::vec2 size{1.0f, 1.0f};
+  Color fill{1.0f, 1.0f, 1.0f, 1.0f};
+  Color outline{0.0f, 0.0f, 0.0f, 0.0f};
+  float outlineWidth = 0.0f;
+  float radius = 0.1f;                // corner radius of "rounded"
+  std::vector<glm::vec2> points;      // "polygon", around the centre
+  // Image: a PNG file of the content folder, `pixelsPerUnit` pixels to one world unit.
+  std::string image;                  // as written in data ("pictures/cup.png")
+  std::string imagePath;              // resolved against the content folder when read from data
+  float pixelsPerUnit = 100.0f;
+
+  static Picture ofEmoji(std::string text, float height = 1.0f);
+  static Picture ofShape(ShapeKind kind, glm::vec2 size, Color fill, Color outline = {0, 0, 0, 0}, float outlineWidth = 0);
+  static Picture ofPolygon(std::vector<glm::vec2> points, Color fill);
+  static Picture ofImage(std::string file, float pixelsPerUnit = 100.0f);  // a path or a content-relative file
+
+  bool empty() const { return kind == Kind::None; }
+  // Natural size in world units (an image is read once to learn its pixel size; 1x1 when it cannot be).
+  glm::vec2 worldSize() const;
+  // A short text naming the picture, for the dump and for caches ("emoji:🍎@1", "shape:rect 2x1 ...").
+  std::string key() const;
+  // What is wrong with it as data ("" when fine): a polygon of fewer than three points, a size <= 0.
+  std::string problem() const;
+  bool operator==(const Picture& o) const;
+};
+
+template <>
+struct Codec<Picture> {
+  static const char* typeName() { return "picture"; }
+  static std::string read(Picture& out, const Json& v, ReadContext& ctx);
+  static Json write(const Picture& v, const WriteContext& ctx);
+};
+
+// World-space axis-aligned box (x, y; z ignored for containment tests).
+struct Bounds {
+  glm::vec3 center{0.0f};
+  glm::vec3 extents{0.0f};  // half the size
+  glm::vec3 min() const { return center - extents; }
+  glm::vec3 max() const { return center + extents; }
+  glm::vec3 size() const { return extents * 2.0f; }
+  bool contains(const glm::vec3& p) const;  // in x and y, edges included
+  bool operator==(const Bounds&) const = default;
+};
+
+enum class DrawMode { Simple, Sliced };
+template <>
+struct EnumNames<DrawMode> {
+  static constexpr std::pair<const char*, DrawMode> values[] = {{"simple", DrawMode::Simple}, {"sliced", DrawMode::Sliced}};
+};
+
+// Anything drawn in the scene with a place in the sorting rule.
+class Drawable : public Component {
+  PH_CLASS(Drawable, Component)
+ public:
+  std::string sortingLayer = "Default";  // a name of the project's sorting layers
+  int sortingOrder = 0;                  // higher is drawn in front within the layer
+
+  int sortingLayerIndex() const;  // index in Engine::project().sortingLayers; unknown names draw as "Default"
+};
+
+// A picture drawn at its object, tinted by `color`.
+class Sprite : public Drawable {
+  PH_CLASS(Sprite, Drawable)
+ public:
+  Picture picture;
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};
+  DrawMode drawMode = DrawMode::Simple;
+  glm::vec2 size{1.0f, 1.0f};  // drawing size in world units when "sliced"; ignored when "simple"
+
+  void setPicture(const Picture& p) { picture = p; }
+  void setColor(const Color& c) { color = c; }
+  void setAlpha(float a) { color.a = a; }
+  void setSortingLayer(const std::string& name) { sortingLayer = name; }
+  void setSortingOrder(int order) { sortingOrder = order; }
+  void setDrawMode(DrawMode m) { drawMode = m; }
+  void setSize(glm::vec2 s) { size = s; }
+  glm::vec2 drawnSize() const;  // local size before the transform: the picture's or, sliced, `size`
+  Bounds bounds() const;        // world box of the drawn picture, with rotation (also 3D) and scale
+};
+
+// The orthographic camera. The main camera is the one on the active object tagged "MainCamera".
+class Camera : public Component {
+  PH_CLASS(Camera, Component)
+ public:
+  float orthographicSize = 5.0f;              // half the visible height, world units
+  Color background{0.96f, 0.93f, 0.86f, 1.0f};  // clears the screen before the scene is drawn
+
+  static Camera* main();  // null when no active "MainCamera" object carries an enabled camera
+  float aspect() const;   // screen width / height
+  // Screen pixels from the bottom-left (z: distance in front of the camera) to a world point.
+  glm::vec3 screenToWorld(const glm::vec3& screen) const;
+  // A world point to screen pixels from the bottom-left; z is its distance in front of the camera.
+  glm::vec3 worldToScreen(const glm::vec3& world) const;
+  Bounds visibleBounds() const;  // the world box the camera shows
+};
+
+// A polyline through world points with a width and a colour gradient from start to end.
+class LineDrawer : public Drawable {
+  PH_CLASS(LineDrawer, Drawable)
+ public:
+  std::vector<glm::vec3> points;  // world positions
+  float width = 0.1f;             // sets both widths when read from data
+  float startWidth = 0.1f;
+  float endWidth = 0.1f;
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};  // sets both colours when read from data
+  Color startColor{1.0f, 1.0f, 1.0f, 1.0f};
+  Color endColor{1.0f, 1.0f, 1.0f, 1.0f};
+  std::string material;  // kept for scene data; lines are drawn flat
+
+  void setPositionCount(int n) { points.resize(n < 0 ? 0 : std::size_t(n)); }
+  int positionCount() const { return int(points.size()); }
+  void setPosition(int index, const glm::vec3& p);  // out of range does nothing
+  void setWidth(float w) { width = startWidth = endWidth = w; }
+  void setColors(const Color& start, const Color& end) { startColor = start; endColor = end; }
+};
+
+// A line of text in the world, centred on its object, `size` world units high.
+class WorldText : public Drawable {
+  PH_CLASS(WorldText, Drawable)
+ public:
+  std::string text;
+  Color color{0.2f, 0.2f, 0.25f, 1.0f};
+  float size = 0.5f;
+};
+
+// Emits small pictures from its object upwards (its local +y) within a cone of `spread` degrees.
+class ParticleEffect : public Drawable {
+  PH_CLASS(ParticleEffect, Drawable)
+ public:
+  Picture picture;
+  float duration = 1.0f;     // seconds of game time of one emission cycle
+  bool loop = false;         // start a new cycle when one ends
+  bool playOnAwake = false;  // play when the object becomes active
+  float rate = 20.0f;        // particles a second
+  int burst = 0;             // particles emitted at once when a cycle starts
+  float lifetime = 1.0f;     // seconds
+  float speed = 2.0f;        // world units a second
+  float spread = 45.0f;      // degrees of the emission cone
+  float gravity = 0.0f;      // times the project's gravity
+  float startSize = 0.2f;    // world units, the picture scaled to it
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};
+  int maxParticles = 500;
+
+  void play();   // starts a cycle from the beginning (existing particles live on)
+  void stop();   // stops emitting; particles already out live on until their lifetime ends
+  void clear();  // removes every particle
+  bool isPlaying() const { return playing_; }  // emitting, or a finished cycle's particles still out
+  int particleCount() const { return int(particles_.size()); }
+
+  struct Particle {
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+    float age = 0;
+    float life = 1;
+  };
+  const std::vector<Particle>& particles() const { return particles_; }
+  void advance(float dt);  // the render service calls it once a frame with the game time step
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  void emit(int count);
+  std::vector<Particle> particles_;
+  bool playing_ = false;
+  bool emitting_ = false;
+  float elapsed_ = 0;
+  float pending_ = 0;  // fractional particles owed by the rate
+};
+
+// A screen rectangle in pixels, from the bottom-left corner of the screen.
+struct ScreenRect {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
+// Draws into a window or an offscreen picture. Screen-space calls take pixels from the bottom-left.
+class Renderer {
+ public:
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // An offscreen software renderer of w x h pixels (headless shots, tests, benchmarks).
+  static std::unique_ptr<Renderer> offscreen(int w, int h);
+
+  int width() const;
+  int height() const;
+  void resize(int w, int h);  // offscreen: a new target of that size
+
+  // Draws the whole frame: background of the main camera, the scene, then the overlay pass.
+  void drawFrame(Engine& engine);
+  // A picture in a screen rectangle, tinted, turned by `rotation` degrees (counter-clockwise).
+  void drawScreenPicture(const Picture& picture, const ScreenRect& rect, const Color& tint, float rotation = 0);
+  // Text with the friendly text font, `sizePx` pixels high, centred in `rect` (or starting at its left when !centred).
+  void drawScreenText(const std::string& text, const ScreenRect& rect, float sizePx, const Color& color, bool centred = true);
+  glm::vec2 measureText(const std::string& text, float sizePx);  // pixels
+  void fillScreenRect(const ScreenRect& rect, const Color& color);
+
+  // Reads the pixel at (x, y) from the bottom-left as RGBA bytes (after drawFrame).
+  glm::u8vec4 pixel(int x, int y) const;
+  bool savePng(const std::string& path) const;  // false (and a logged error) when it cannot be written
+  long framesDrawn() const;   // frames actually drawn
+  long framesReused() const;  // frames skipped because nothing changed (offscreen only)
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+  explicit Renderer(std::unique_ptr<Impl> impl);  // the window host builds one on its window
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The UI layer's pass, drawn above the scene in the window and in shots. One at a time.
+void setOverlayPass(std::function<void(Renderer&)> pass);
+// Whether anything the overlay draws changed since `frame` (the UI sets it; shots redraw when true).
+void markOverlayChanged();
+
+// Advances particle effects in the animation stage. The runtime adds it to every engine.
+class RenderSystem : public System {
+ public:
+  void animation() override;
+};
+
+// Adds the RenderSystem to an engine unless it has one.
+void installRender(Engine& engine);
+
+// Draw order of two objects, by the topmost drawable of each (own drawables, else descendants):
+// > 0 when `a` is drawn above `b`, < 0 below, 0 when equal or neither draws anything.
+int compareDrawOrder(const SceneObject& a, const SceneObject& b);
+
+// Writes the engine's current frame as a PNG at the current screen size (software renderer).
+// Returns false and logs an error when the file cannot be written.
+bool renderToPng(Engine& engine, const std::string& path);
+
+// Where pictures and fonts are looked for. The runtime sets the content folder.
+void setContentDir(const std::string& dir);
+const std::string& contentDir();
+std::string emojiFontPath();  // "" when no colour emoji font is installed
+std::string textFontPath();   // "" when no text font is installed
+
+// Registers Sprite, Camera, LineDrawer, WorldText and ParticleEffect and the dump's "sprites".
+void registerRenderClasses();
+
+}  // namespace ph
