@@ -1,0 +1,18 @@
+#include "input/input.h"
+
+namespace playhouse {
+
+void registerInputClasses() {
+  ph::registerClass<MainScript>();
+  ph::Statics::add("MainScript.maxHeightFromCenter", &MainScript::maxHeightFromCenter);
+  GameManager& gm = GameManager::Instance();
+  ph::Statics::add("GameManager.CamerMovement", &gm.CamerMovement);
+  ph::Statics::add("GameManager.Tapped", &gm.Tapped);
+  ph::Statics::add("GameManager.ForUI", &gm.ForUI);
+  ph::Statics::add("GameManager.HandlingInstrumentSounds", &gm.HandlingInstrumentSounds);
+  ph::Statics::add("GameManager.ForMiniGame", &gm.ForMiniGame);
+  ph::Statics::add("GameManager.ForLift", &gm.ForLift);
+  ph::Statics::add("GameManager.SelectedLevel", &gm.SelectedLevel);
+}
+
+}  // namespace playhouse

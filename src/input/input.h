@@ -1,0 +1,11 @@
+#pragma once
+// Input and shared state: the touch hub and the game-state flags.
+#include "input/game_manager.h"
+#include "input/main_script.h"
+
+namespace playhouse {
+
+// Registers the hub's class and every shared static of this folder for the dump.
+void registerInputClasses();
+
+}  // namespace playhouse

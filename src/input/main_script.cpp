@@ -1,0 +1,69 @@
+#include "input/main_script.h"
+
+#include "platform/input/input.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+
+namespace playhouse {
+
+ph::Ref<MainScript> MainScript::instance;
+MainScript::TouchBegin MainScript::OnMouseDown;
+MainScript::TouchMoved MainScript::OnMouseMoved;
+MainScript::TouchEnded MainScript::OnMouseEnded;
+float MainScript::maxHeightFromCenter = 0;
+
+namespace {
+
+ph::Sprite* backgroundSprite(const ph::Ref<ph::Transform>& bg) {
+  ph::Transform* t = bg.get();
+  return t ? t->object().getComponent<ph::Sprite>() : nullptr;
+}
+
+}  // namespace
+
+PH_DEFINE_CLASS(MainScript)
+
+void MainScript::reflect(ph::ClassBuilder<MainScript>& c) {
+  c.field("multiTouch", &MainScript::multiTouch)
+      .field("bgTransform", &MainScript::bgTransform)
+      .field("minimumSortingOrderForScene", &MainScript::minimumSortingOrderForScene)
+      .validate([](const MainScript& m, std::vector<std::string>& problems) {
+        if (!m.bgTransform) problems.push_back("bgTransform: the touch hub needs the background object");
+        else if (!backgroundSprite(m.bgTransform)) problems.push_back("bgTransform: the background object has no Sprite");
+      });
+}
+
+void MainScript::onCreate() {
+  instance = this;
+  // Without a background the previous hub's value stays: the dragger's clamp then keeps working.
+  if (ph::Sprite* bg = backgroundSprite(bgTransform)) {
+    maxHeightFromCenter = 0.5f * bg->bounds().size().y;
+  } else {
+    ph::log::warning("MainScript: no background sprite on bgTransform");
+  }
+}
+
+void MainScript::onStart() { ph::Input::setMultiTouchEnabled(multiTouch); }
+
+void MainScript::update() {
+  if (ph::Input::touchCount() == 0) return;
+  const ph::Touch touch = ph::Input::getTouch(0);
+  switch (touch.phase) {
+    case ph::TouchPhase::Began:
+      // A press that starts on a control, or while a control holds the focus, belongs to the UI.
+      if (ph::ui::pointerOverControl() || ph::ui::selected()) return;
+      OnMouseDown.raise(glm::vec3(touch.position.x, touch.position.y, 0.0f));
+      break;
+    case ph::TouchPhase::Moved:
+      OnMouseMoved.raise();
+      break;
+    case ph::TouchPhase::Ended:
+      OnMouseEnded.raise();
+      break;
+    case ph::TouchPhase::Stationary:
+    case ph::TouchPhase::Canceled:
+      break;
+  }
+}
+
+}  // namespace playhouse

@@ -1,0 +1,14 @@
+#pragma once
+// The cooker check. For now only its shared static: whether it holds an object.
+#include "platform/core/core.h"
+
+namespace playhouse {
+
+class Check_cooker : public ph::Behaviour {
+  PH_CLASS(Check_cooker, ph::Behaviour)
+
+ public:
+  static bool Im_on_fire;  // something stands on the cooker
+};
+
+}  // namespace playhouse

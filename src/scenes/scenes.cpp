@@ -1,0 +1,14 @@
+#include "scenes/scenes.h"
+
+namespace playhouse {
+
+void registerScenesClasses() {
+  ph::Statics::add("Tap_object_kitchen.fire_is_playing", &Tap_object_kitchen::fire_is_playing);
+  ph::Statics::add("Check_cooker.Im_on_fire", &Check_cooker::Im_on_fire);
+  ph::Statics::add("pressure_cooker_checker.led_is_off", &pressure_cooker_checker::led_is_off);
+  ph::Statics::add("Birds_AI.target_name", &Birds_AI::target_name);
+  ph::Statics::add("spoon_drag.onetime", &spoon_drag::onetime);
+  ph::Statics::add("taget_dart_move.targetlock", &taget_dart_move::targetlock);
+}
+
+}  // namespace playhouse

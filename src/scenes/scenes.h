@@ -1,0 +1,16 @@
+#pragma once
+// Scene scripts and mini-games: tap scripts, the kitchen, darts, birds, sand play, small toys.
+#include "scenes/birds_ai.h"
+#include "scenes/check_cooker.h"
+#include "scenes/pressure_cooker_checker.h"
+#include "scenes/spoon_drag.h"
+#include "scenes/taget_dart_move.h"
+#include "scenes/tap_object_kitchen.h"
+
+namespace playhouse {
+
+// Registers the scene scripts' classes and their shared statics for the dump. The statics-only
+// classes are not offered to scene data until their behaviour exists.
+void registerScenesClasses();
+
+}  // namespace playhouse

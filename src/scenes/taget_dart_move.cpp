@@ -1,0 +1,11 @@
+#include "scenes/taget_dart_move.h"
+
+namespace playhouse {
+
+bool taget_dart_move::targetlock = false;
+
+PH_DEFINE_CLASS(taget_dart_move)
+
+void taget_dart_move::reflect(ph::ClassBuilder<taget_dart_move>&) {}
+
+}  // namespace playhouse

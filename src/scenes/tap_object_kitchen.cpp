@@ -1,0 +1,11 @@
+#include "scenes/tap_object_kitchen.h"
+
+namespace playhouse {
+
+bool Tap_object_kitchen::fire_is_playing = false;
+
+PH_DEFINE_CLASS(Tap_object_kitchen)
+
+void Tap_object_kitchen::reflect(ph::ClassBuilder<Tap_object_kitchen>&) {}
+
+}  // namespace playhouse

@@ -1,0 +1,16 @@
+#pragma once
+// The level menu of a play scene. For now it carries only its shared statics: the pause flag that
+// popups set and every tap handler obeys, and the singleton handle.
+#include "platform/core/core.h"
+
+namespace playhouse {
+
+class Game_level_menu_controller : public ph::Behaviour {
+  PH_CLASS(Game_level_menu_controller, ph::Behaviour)
+
+ public:
+  static ph::Ref<Game_level_menu_controller> instacne;  // the menu of the current scene
+  static bool check_pause_is_true;  // a popup or the darts game holds the game; tap handlers stand aside
+};
+
+}  // namespace playhouse

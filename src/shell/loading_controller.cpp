@@ -1,0 +1,12 @@
+#include "shell/loading_controller.h"
+
+namespace playhouse {
+
+int loading_controller::loadlevelindex = 0;
+bool loading_controller::stop_ads_at_play = false;
+
+PH_DEFINE_CLASS(loading_controller)
+
+void loading_controller::reflect(ph::ClassBuilder<loading_controller>&) {}
+
+}  // namespace playhouse
