@@ -121,21 +121,31 @@ bool Store::open(std::string& reason, bool& damaged) {
   }
   sqlite3_busy_timeout(db_, 2000);  // a second copy of the game may hold the file for a moment
   sqlite3_extended_result_codes(db_, 1);
-  // Durability: WAL with synchronous=FULL syncs the log on every commit, so a write is on disk when
-  // its statement returns, at one sync a write (a rollback journal needs two or more). Recovery
-  // after a crash replays committed frames of the log and drops a torn one. Where the filesystem
-  // cannot share memory for WAL, SQLite stays on its rollback journal, which FULL makes just as
-  // durable, only slower.
-  std::string mode;
-  bool ok = pragma(db_, "PRAGMA journal_mode=WAL", mode, reason) && exec(db_, "PRAGMA synchronous=FULL", reason);
+  // The file is checked before anything is written to it, so a damaged one is kept as it was.
   std::string check;
-  ok = ok && pragma(db_, "PRAGMA quick_check", check, reason);
+  bool ok = pragma(db_, "PRAGMA quick_check", check, reason);
   bool checkFailed = false;
   if (ok && check != "ok") {
     reason = "the file is damaged: " + check;
     ok = false;
     checkFailed = true;
   }
+  std::string tables;
+  ok = ok && pragma(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'settings'", tables, reason);
+  sqlite3_stmt* probe = nullptr;
+  if (ok && tables != "0" && sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &probe, nullptr) != SQLITE_OK) {
+    reason = "the settings table is not ours: " + message(db_);
+    ok = false;
+    checkFailed = true;
+  }
+  sqlite3_finalize(probe);
+  // Durability: WAL with synchronous=FULL syncs the log on every commit, so a write is on disk when
+  // its statement returns, at one sync a write (a rollback journal needs two or more). Recovery
+  // after a crash replays committed frames of the log and drops a torn one. Where the filesystem
+  // cannot share memory for WAL, SQLite stays on its rollback journal, which FULL makes just as
+  // durable, only slower.
+  std::string mode;
+  ok = ok && pragma(db_, "PRAGMA journal_mode=WAL", mode, reason) && exec(db_, "PRAGMA synchronous=FULL", reason);
   ok = ok && exec(db_, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)", reason);
 
   sqlite3_stmt* all = nullptr;

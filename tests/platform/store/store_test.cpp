@@ -1,0 +1,250 @@
+#include "platform/store/store.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sqlite3.h>
+
+#include "platform/core/log.h"
+#include "support/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ph::log::clearCapture(); }
+  std::string file() const { return (dir.path / "settings.db").string(); }
+  ph::test::ScratchDir dir;
+};
+
+struct Entry {
+  std::string key;
+  enum { Int, Float, Text } kind;
+  int i = 0;
+  float f = 0;
+  std::string s;
+};
+
+void write(ph::Store& st, const Entry& e) {
+  switch (e.kind) {
+    case Entry::Int: ASSERT_TRUE(st.setInt(e.key, e.i)); break;
+    case Entry::Float: ASSERT_TRUE(st.setFloat(e.key, e.f)); break;
+    case Entry::Text: ASSERT_TRUE(st.setString(e.key, e.s)); break;
+  }
+}
+
+void expectHolds(const ph::Store& st, const Entry& e) {
+  SCOPED_TRACE("key " + e.key);
+  ASSERT_TRUE(st.hasKey(e.key));
+  switch (e.kind) {
+    case Entry::Int: EXPECT_EQ(st.getInt(e.key, 12345), e.i); break;
+    case Entry::Float: EXPECT_EQ(st.getFloat(e.key, 12345.0f), e.f); break;
+    case Entry::Text: EXPECT_EQ(st.getString(e.key, "default"), e.s); break;
+  }
+}
+
+const std::vector<Entry>& entries() {
+  static const std::vector<Entry> e = {
+      {"first_term_policy", Entry::Int, 1},
+      {"zero", Entry::Int, 0},
+      {"most", Entry::Int, INT_MAX},
+      {"least", Entry::Int, INT_MIN},
+      {"sound_volume", Entry::Float, 0, 0.35f},
+      {"negative", Entry::Float, 0, -1234.5678f},
+      {"tiny", Entry::Float, 0, 1e-30f},
+      {"sound_on", Entry::Text, 0, 0, "on"},
+      {"empty", Entry::Text, 0, 0, ""},
+      {"unicode", Entry::Text, 0, 0, "ma\xc3\xafs \xe2\x98\x83 \xf0\x9f\x8e\x88"},
+      {"nul inside", Entry::Text, 0, 0, std::string("a\0b", 3)},
+      {"it's", Entry::Text, 0, 0, "quote ' and \" double"},
+      {"x'); DROP TABLE settings; --", Entry::Int, 7},
+      {"\"; DELETE FROM settings; \"", Entry::Text, 0, 0, "'); DELETE FROM settings; --"},
+      {"", Entry::Text, 0, 0, "an empty key is a key"},
+  };
+  return e;
+}
+
+TEST_F(StoreTest, EveryTypeRoundTripsAndIsThereAfterReopening) {
+  {
+    ph::Store st(file());
+    ASSERT_TRUE(st.onDisk());
+    for (const Entry& e : entries()) write(st, e);
+    for (const Entry& e : entries()) expectHolds(st, e);
+  }
+  ph::Store again(file());
+  for (const Entry& e : entries()) expectHolds(again, e);
+  EXPECT_EQ(again.keys().size(), entries().size());
+  EXPECT_FALSE(ph::log::contains("store:"));
+}
+
+TEST_F(StoreTest, ReadingWithAnotherTypeGivesTheDefault) {
+  ph::Store st(file());
+  st.setInt("n", 3);
+  st.setFloat("f", 2.5f);
+  st.setString("s", "7");
+  EXPECT_EQ(st.getFloat("n", -1), -1);
+  EXPECT_EQ(st.getString("n", "d"), "d");
+  EXPECT_EQ(st.getInt("f", -1), -1);
+  EXPECT_EQ(st.getString("f", "d"), "d");
+  EXPECT_EQ(st.getInt("s", -1), -1);
+  EXPECT_EQ(st.getFloat("s", -1), -1);
+  EXPECT_EQ(st.getInt("absent", 42), 42);
+  EXPECT_EQ(st.getString("absent", "fallback"), "fallback");
+
+  // A key written again with another type takes the new type, also after reopening.
+  st.setString("n", "now text");
+  EXPECT_EQ(st.getInt("n", -1), -1);
+  ph::Store again(file());
+  EXPECT_EQ(again.getString("n"), "now text");
+  EXPECT_EQ(again.getInt("n", -1), -1);
+}
+
+TEST_F(StoreTest, DeletesLastAcrossReopening) {
+  {
+    ph::Store st(file());
+    st.setInt("a", 1);
+    st.setInt("b", 2);
+    st.setInt("c", 3);
+    EXPECT_TRUE(st.deleteKey("b"));
+    EXPECT_TRUE(st.deleteKey("never there"));
+    EXPECT_FALSE(st.hasKey("b"));
+  }
+  {
+    ph::Store st(file());
+    EXPECT_EQ(st.keys(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_TRUE(st.deleteAll());
+  }
+  ph::Store st(file());
+  EXPECT_TRUE(st.keys().empty());
+  st.setInt("after", 1);
+  EXPECT_EQ(st.getInt("after"), 1);
+}
+
+// Damaged files of several kinds: each is moved aside unchanged and the store starts empty.
+struct Damage {
+  const char* name;
+  void (*make)(const std::string& path);
+};
+
+void garbage(const std::string& path) { std::ofstream(path) << "this is not a settings file at all, just text"; }
+
+void zeroedPages(const std::string& path) {
+  {
+    ph::Store st(path);
+    for (int i = 0; i < 60; ++i) st.setString("key" + std::to_string(i), std::string(1000, char('a' + i % 26)));
+  }
+  ASSERT_FALSE(fs::exists(path + "-wal"));  // the last close folds the log into the file
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(4096);
+  const std::string junk(3 * 4096, '\xff');
+  f.write(junk.data(), std::streamsize(junk.size()));
+}
+
+void truncatedHeader(const std::string& path) {
+  {
+    ph::Store st(path);
+    st.setInt("k", 1);
+  }
+  fs::resize_file(path, 50);
+}
+
+void foreignTable(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE settings (name TEXT, data BLOB)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+class DamagedStore : public StoreTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedStore, IsMovedAsideKeptAndReplacedByAnEmptyStore) {
+  GetParam().make(file());
+  std::ifstream in(file(), std::ios::binary);
+  const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  {
+    ph::Store st(file());
+    EXPECT_TRUE(st.onDisk());
+    EXPECT_TRUE(st.keys().empty());
+    EXPECT_TRUE(ph::log::contains("moved to " + file() + ".damaged-1"));
+    EXPECT_TRUE(st.setString("sound_on", "off"));
+  }
+  std::ifstream kept(file() + ".damaged-1", std::ios::binary);
+  ASSERT_TRUE(kept.good());
+  const std::string keptBytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(keptBytes == original) << "the file kept aside differs from the damaged one (" << keptBytes.size()
+                                     << " bytes, was " << original.size() << ")";
+
+  ph::log::clearCapture();
+  ph::Store again(file());
+  EXPECT_EQ(again.getString("sound_on"), "off");
+  EXPECT_FALSE(ph::log::contains("damaged"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStore,
+                         ::testing::Values(Damage{"garbage", garbage}, Damage{"zeroedPages", zeroedPages},
+                                           Damage{"truncatedHeader", truncatedHeader}, Damage{"foreignTable", foreignTable}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, ASecondDamageIsKeptBesideTheFirst) {
+  garbage(file());
+  { ph::Store st(file()); }
+  garbage(file());
+  { ph::Store st(file()); }
+  EXPECT_TRUE(fs::exists(file() + ".damaged-1"));
+  EXPECT_TRUE(fs::exists(file() + ".damaged-2"));
+}
+
+TEST_F(StoreTest, AnUnusablePathFallsBackToMemoryAndSaysSo) {
+  garbage((dir.path / "a_file").string());
+  ph::Store st((dir.path / "a_file" / "settings.db").string());
+  EXPECT_FALSE(st.onDisk());
+  EXPECT_TRUE(ph::log::contains("settings are kept only until the game ends"));
+  EXPECT_TRUE(st.setInt("k", 4));
+  EXPECT_EQ(st.getInt("k"), 4);
+}
+
+TEST_F(StoreTest, TheFolderOfANewFileIsMade) {
+  const std::string nested = (dir.path / "a" / "b" / "settings.db").string();
+  { ph::Store st(nested); st.setInt("k", 9); }
+  ph::Store st(nested);
+  EXPECT_EQ(st.getInt("k"), 9);
+}
+
+struct Dumper : ph::WriteContext {
+  std::string pathOf(const ph::SceneObject&) const override { return {}; }
+};
+
+TEST_F(StoreTest, TheDumpListsEveryKeyWithItsValue) {
+  ph::Store st(file());
+  st.setString("sound_on", "on");
+  st.setInt("first_term_policy", 1);
+  st.setFloat("music_volume", 0.5f);
+  ph::Json root;
+  st.dumpState(root, Dumper{});
+  EXPECT_EQ(root["store"], ph::Json::parse(R"({"sound_on": "on", "first_term_policy": 1, "music_volume": 0.5})"));
+}
+
+TEST_F(StoreTest, TheGameCallsReachTheEnginesStore) {
+  {
+    ph::Engine engine;
+    EXPECT_EQ(ph::store::getString("sound_on", "none"), "none");  // no store yet: the default
+    EXPECT_FALSE(ph::store::setString("sound_on", "off"));
+    engine.addSystem(std::make_unique<ph::Store>(file()));
+    EXPECT_TRUE(ph::store::setString("sound_on", "off"));
+    EXPECT_TRUE(ph::store::setInt("IsFirstTime", 1));
+    EXPECT_TRUE(ph::store::hasKey("IsFirstTime"));
+    EXPECT_TRUE(ph::store::deleteKey("IsFirstTime"));
+    EXPECT_FALSE(ph::store::hasKey("IsFirstTime"));
+  }
+  ph::Store st(file());
+  EXPECT_EQ(st.getString("sound_on"), "off");
+}
+
+}  // namespace
