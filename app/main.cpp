@@ -1,6 +1,110 @@
+// The playhouse command: play (a window), run (headless, scripted) and check (the content).
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("playhouse: not built yet");
+#include "game_register.h"
+#include "platform/host/check.h"
+#include "platform/host/headless.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  playhouse [play] [--scene S] [--screen WxH] [--content DIR] [--prefs FILE]\n"
+    "  playhouse run    --scene S [--script FILE] [--frames N] [--screen WxH] [--seed N]\n"
+    "                   [--dt SECONDS] [--dump FILE] [--shots DIR] [--content DIR] [--prefs FILE]\n"
+    "  playhouse check  [--content DIR]\n";
+
+int usageError(const std::string& what) {
+  std::fprintf(stderr, "playhouse: %s\n%s", what.c_str(), kUsage);
   return 2;
+}
+
+bool toInt(const std::string& s, long long min, long long& out) {
+  char* end = nullptr;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return end != s.c_str() && *end == '\0' && out >= min;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string command = "play";
+  std::size_t i = 0;
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    std::printf("%s", kUsage);
+    return 0;
+  }
+  if (!args.empty() && args[0].rfind("--", 0) != 0) {
+    command = args[0];
+    i = 1;
+  }
+  const std::map<std::string, std::set<std::string>> allowed = {
+      {"play", {"--scene", "--screen", "--content", "--prefs"}},
+      {"run", {"--scene", "--script", "--frames", "--screen", "--seed", "--dt", "--dump", "--shots", "--content", "--prefs"}},
+      {"check", {"--content"}},
+  };
+  auto known = allowed.find(command);
+  if (known == allowed.end()) return usageError("unknown command \"" + command + "\"");
+  std::map<std::string, std::string> opt;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::printf("%s", kUsage);
+      return 0;
+    }
+    if (!known->second.count(a)) return usageError("\"" + a + "\" is not an option of " + command);
+    if (i + 1 >= args.size()) return usageError(a + " needs a value");
+    opt[a] = args[++i];
+  }
+
+  ph::RunOptions run;
+  run.runtime.contentDir = opt.count("--content") ? opt["--content"] : PH_CONTENT_DIR;
+  if (opt.count("--prefs")) run.runtime.prefsFile = opt["--prefs"];
+  if (opt.count("--screen")) {
+    const std::string& s = opt["--screen"];
+    const auto x = s.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !toInt(s.substr(0, x), 1, w) || !toInt(s.substr(x + 1), 1, h) || w > 16384 || h > 16384)
+      return usageError("--screen takes WIDTHxHEIGHT in pixels, like 1920x1080");
+    run.runtime.screenWidth = int(w);
+    run.runtime.screenHeight = int(h);
+  }
+
+  if (command == "check") return ph::runCheck(run.runtime.contentDir, ph::registerGameClasses);
+
+  run.scene = opt.count("--scene") ? opt["--scene"] : "";
+  if (command == "play") {
+    run.runtime.headless = false;
+    std::fprintf(stderr, "playhouse: the window is not available in this build yet; use \"playhouse run\"\n");
+    return 2;
+  }
+
+  if (!opt.count("--scene")) return usageError("run needs --scene");
+  run.script = opt.count("--script") ? opt["--script"] : "";
+  run.dump = opt.count("--dump") ? opt["--dump"] : "";
+  run.shots = opt.count("--shots") ? opt["--shots"] : "";
+  if (opt.count("--frames")) {
+    long long n = 0;
+    if (!toInt(opt["--frames"], 0, n) || n > 100000000) return usageError("--frames takes a whole number of 0 or more");
+    run.frames = int(n);
+  }
+  if (opt.count("--seed")) {
+    long long n = 0;
+    if (!toInt(opt["--seed"], 0, n)) return usageError("--seed takes a whole number of 0 or more");
+    run.runtime.seed = std::uint64_t(n);
+  }
+  if (opt.count("--dt")) {
+    char* end = nullptr;
+    const double dt = std::strtod(opt["--dt"].c_str(), &end);
+    if (end == opt["--dt"].c_str() || *end != '\0' || !(dt > 0.0) || dt > 1.0)
+      return usageError("--dt takes seconds per frame, above 0 and at most 1");
+    run.dt = float(dt);
+  }
+  return ph::runHeadless(run, ph::registerGameClasses);
 }

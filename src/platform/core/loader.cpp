@@ -259,7 +259,7 @@ class SceneReader final : public ReadContext {
     }
     for (auto it = v.begin(); it != v.end(); ++it) {
       std::string err;
-      Transform* t = descend(&o.transform(), splitPath(it.key()), 0, err);
+      Transform* t = descend(&o.transform(), splitPath(it.key()), 0, err, path);
       const std::string where = path + "/" + it.key();
       if (!t) {
         problem(file, path, "overrides: \"" + it.key() + "\" " + err);
@@ -350,7 +350,7 @@ class SceneReader final : public ReadContext {
         return nullptr;
       }
       std::string why;
-      Transform* t = descend(root, segments, 1, why);
+      Transform* t = descend(root, segments, 1, why, "/" + std::string(segments[0]));
       if (!t) err = "does not resolve: it " + why;
       return t ? &t->object() : nullptr;
     }
@@ -361,7 +361,7 @@ class SceneReader final : public ReadContext {
         return nullptr;
       }
       std::string why;
-      Transform* t = descend(&h->transform(), splitPath(p), 0, why);
+      Transform* t = descend(&h->transform(), splitPath(p), 0, why, ".");
       if (!t) err = "does not resolve: it " + why;
       return t ? &t->object() : nullptr;
     }
@@ -594,7 +594,9 @@ void ContentLoader::validate(const std::vector<SceneObject*>& roots, const std::
 
 void ContentLoader::install(Engine& engine) {
   engine.setSceneBuilder([this](const SceneInfo& info) {
-    return joinLines(buildScene(sceneFile(info.name)));
+    std::string err = joinLines(buildScene(sceneFile(info.name)));
+    if (!err.empty() && onError_) onError_(err);
+    return err;
   });
   engine.setTemplateFactory([this](const TemplateRef& t, Transform* parent) -> SceneObject* {
     std::vector<std::string> problems;
@@ -604,7 +606,10 @@ void ContentLoader::install(Engine& engine) {
     else
       o = buildTemplate(t.name, parent, problems);
     if (!problems.empty()) {
-      for (const auto& p : problems) log::error(p);
+      for (const auto& p : problems) {
+        log::error(p);
+        if (onError_) onError_(p);
+      }
       if (o) Engine::get().destroy(*o);  // still waiting in the load scope: no step of it runs
       return nullptr;
     }

@@ -50,6 +50,8 @@ class ContentLoader {
   std::string loadBuildList(Engine& engine) const;
   // Sets this loader as the engine's scene builder and template factory; it must outlive their use.
   void install(Engine& engine);
+  // Told of every content error the installed builder and factory meet (counted by the hosts).
+  void setErrorListener(std::function<void(const std::string&)> listener) { onError_ = std::move(listener); }
 
   // A scene named by a file path (--scene FILE): its build index, adding it to the build list when
   // it is not there. -1 when the file does not exist.
@@ -78,6 +80,7 @@ class ContentLoader {
   const Json* templateJson(const std::string& name, std::string& error);
 
   std::string dir_;
+  std::function<void(const std::string&)> onError_;
   std::map<std::string, std::string> extraScenes_;  // build-list name -> scene file given by path
   struct CachedTemplate {
     Json json;

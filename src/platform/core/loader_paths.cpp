@@ -114,8 +114,15 @@ std::vector<std::string_view> splitPath(std::string_view path) {
 }
 
 Transform* descend(Transform* from, const std::vector<std::string_view>& segments, std::size_t first,
-                   std::string& error) {
+                   std::string& error, const std::string& base) {
   Transform* at = from;
+  // Messages name the part of the path walked so far, as written (the scene may still be aside).
+  auto walked = [&](std::size_t upTo) {
+    std::string p = base.empty() ? "." : base;
+    for (std::size_t k = first; k < upTo; ++k)
+      if (segments[k] != ".") p += "/" + std::string(segments[k]);
+    return p;
+  };
   for (std::size_t i = first; i < segments.size(); ++i) {
     const std::string_view s = segments[i];
     if (s.empty() || s == ".") continue;
@@ -134,7 +141,7 @@ Transform* descend(Transform* from, const std::vector<std::string_view>& segment
     }
     Transform* next = pickNamed(at->children(), seg);
     if (!next) {
-      error = "finds no \"" + std::string(s) + "\" under " + objectPath(at->object());
+      error = "finds no \"" + std::string(s) + "\" under " + walked(i);
       return nullptr;
     }
     at = next;
@@ -151,7 +158,7 @@ SceneObject* findByPath(const std::string& path) {
   Transform* root = pickNamed(Engine::get().roots(), seg);
   if (!root) return nullptr;
   std::string error;
-  Transform* t = descend(root, segments, 1, error);
+  Transform* t = descend(root, segments, 1, error, "/" + std::string(segments[0]));
   return t ? &t->object() : nullptr;
 }
 

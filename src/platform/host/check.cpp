@@ -1,0 +1,93 @@
+#include "platform/host/check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/core/engine.h"
+#include "platform/core/loader.h"
+#include "platform/host/runtime.h"
+
+namespace ph {
+namespace fs = std::filesystem;
+
+namespace {
+std::vector<fs::path> jsonFiles(const fs::path& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return out;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Builds one file in a fresh engine, aside from any scene: the build is always thrown away, so
+// no behaviour is created and nothing runs.
+void checkOne(const std::string& dir, std::vector<std::string>& problems,
+              const std::function<void(ContentLoader&, std::vector<SceneObject*>&, std::vector<std::string>&)>& build) {
+  Engine engine;
+  ContentLoader loader(dir);
+  if (!loader.loadProject(engine).empty()) return;  // reported once, by the caller
+  (void)loader.loadBuildList(engine);
+  loader.install(engine);
+  engine.buildList() = {"(check)"};
+  engine.setSceneBuilder([&](const SceneInfo&) -> std::string {
+    std::vector<SceneObject*> roots;
+    std::vector<std::string> found;
+    build(loader, roots, found);
+    problems.insert(problems.end(), found.begin(), found.end());
+    return "thrown away after the check";
+  });
+  (void)engine.loadSceneNow(0);
+}
+}  // namespace
+
+std::vector<std::string> checkContent(const std::string& contentDir, const std::function<void()>& registerGame) {
+  registerPlatformClasses();
+  if (registerGame) registerGame();
+  std::vector<std::string> problems;
+  {
+    Engine engine;
+    ContentLoader loader(contentDir);
+    if (std::string e = loader.loadProject(engine); !e.empty()) {
+      problems.push_back(e);
+      return problems;  // layers unknown: every scene would report the same
+    }
+    if (std::string e = loader.loadBuildList(engine); !e.empty()) problems.push_back(e);
+    // Scenes of the build list are made room by room; one without a file yet is only noted.
+    for (std::size_t i = 0; i < engine.buildList().size(); ++i)
+      if (!fs::exists(loader.sceneFile(engine.buildList()[i])))
+        std::fprintf(stderr, "note: scene %zu \"%s\" has no file yet\n", i, engine.buildList()[i].c_str());
+  }
+  const fs::path dir(contentDir);
+  for (const auto& file : jsonFiles(dir / "scenes")) {
+    checkOne(contentDir, problems, [&](ContentLoader& l, std::vector<SceneObject*>& roots, std::vector<std::string>& found) {
+      found = l.buildScene(file.string(), &roots);
+      if (found.empty()) ContentLoader::validate(roots, l.label(file.string()), found);
+    });
+  }
+  for (const auto& file : jsonFiles(dir / "templates")) {
+    checkOne(contentDir, problems, [&](ContentLoader& l, std::vector<SceneObject*>& roots, std::vector<std::string>& found) {
+      SceneObject* o = l.buildTemplate(file.stem().string(), nullptr, found);
+      if (o && found.empty()) {
+        ContentLoader::validate({o}, l.label(file.string()), found);
+      }
+      roots.clear();
+    });
+  }
+  return problems;
+}
+
+int runCheck(const std::string& contentDir, const std::function<void()>& registerGame) {
+  const auto problems = checkContent(contentDir, registerGame);
+  for (const auto& p : problems) std::printf("%s\n", p.c_str());
+  if (problems.empty()) {
+    std::fprintf(stderr, "content in %s: no problems\n", contentDir.c_str());
+    return 0;
+  }
+  std::fprintf(stderr, "content in %s: %zu problem(s)\n", contentDir.c_str(), problems.size());
+  return 1;
+}
+
+}  // namespace ph

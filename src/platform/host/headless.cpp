@@ -1,0 +1,155 @@
+#include "platform/host/headless.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/core/dump.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+
+namespace ph {
+namespace fs = std::filesystem;
+
+namespace {
+ShotWriter& shotWriter() {
+  static ShotWriter w;
+  return w;
+}
+// Whole frames covering `seconds` (a small tolerance so 0.5 s at 1/60 is 30 frames, not 31).
+int framesFor(float seconds, float dt) { return seconds <= 0 ? 0 : int(std::ceil(seconds / dt - 1e-4)); }
+}  // namespace
+
+void setShotWriter(ShotWriter writer) { shotWriter() = std::move(writer); }
+
+void ScriptPlayer::frames(int count) {
+  for (int i = 0; i < count && !runtime_.engine().quitRequested(); ++i) {
+    runtime_.engine().frame(options_.dt);
+    framesRun_++;
+  }
+}
+
+std::string ScriptPlayer::play(const TouchScript& script) {
+  for (const auto& c : script.commands)
+    if (std::string err = run(script, c); !err.empty()) return err;
+  return {};
+}
+
+std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c) {
+  using Op = ScriptCommand::Op;
+  const std::string at = script.file + ":" + std::to_string(c.line) + ": ";
+  Input* input = runtime_.engine().system<Input>();
+  const int f = c.finger;
+  auto needInput = [&]() -> std::string { return input ? "" : at + "no input service to take touches"; };
+  switch (c.op) {
+    case Op::Wait: frames(framesFor(c.args[0], options_.dt)); return {};
+    case Op::Frames: frames(int(c.args[0])); return {};
+    case Op::Down:
+    case Op::Tap:
+      if (auto e = needInput(); !e.empty()) return e;
+      if (down_[f]) return at + (c.op == Op::Down ? "down" : "tap") + ": finger " + std::to_string(f) + " is already down";
+      input->fingerDown(f, c.args[0], c.args[1]);
+      x_[f] = c.args[0];
+      y_[f] = c.args[1];
+      down_[f] = true;
+      frames(1);
+      if (c.op == Op::Tap) {
+        input->fingerUp(f);
+        down_[f] = false;
+        frames(1);
+      }
+      return {};
+    case Op::Move:
+      if (auto e = needInput(); !e.empty()) return e;
+      if (!down_[f]) return at + "move: finger " + std::to_string(f) + " is not down";
+      input->fingerMove(f, c.args[0], c.args[1]);
+      x_[f] = c.args[0];
+      y_[f] = c.args[1];
+      frames(1);
+      return {};
+    case Op::Drag: {
+      if (auto e = needInput(); !e.empty()) return e;
+      if (!down_[f]) return at + "drag: finger " + std::to_string(f) + " is not down";
+      const int n = std::max(1, framesFor(c.args[4], options_.dt));
+      for (int i = 1; i <= n; ++i) {
+        const float t = float(i) / float(n);
+        x_[f] = c.args[0] + (c.args[2] - c.args[0]) * t;
+        y_[f] = c.args[1] + (c.args[3] - c.args[1]) * t;
+        input->fingerMove(f, x_[f], y_[f]);
+        frames(1);
+      }
+      return {};
+    }
+    case Op::Up:
+      if (auto e = needInput(); !e.empty()) return e;
+      if (!down_[f]) return at + "up: finger " + std::to_string(f) + " is not down";
+      input->fingerUp(f);
+      down_[f] = false;
+      frames(1);
+      return {};
+    case Op::Key: {
+      if (auto e = needInput(); !e.empty()) return e;
+      const Key k = *keyFromName(c.text);
+      input->keyDown(k);
+      frames(1);
+      input->keyUp(k);
+      frames(1);
+      return {};
+    }
+    case Op::Pause: runtime_.engine().setAppPaused(true); return {};
+    case Op::Resume: runtime_.engine().setAppPaused(false); return {};
+    case Op::Shot: {
+      if (options_.shots.empty()) return at + "shot: no --shots folder given";
+      if (!shotWriter()) return at + "shot: this build cannot draw frames";
+      std::error_code ec;
+      fs::create_directories(options_.shots, ec);
+      const std::string err = shotWriter()(runtime_.engine(), (fs::path(options_.shots) / (c.text + ".png")).string());
+      return err.empty() ? "" : at + "shot: " + err;
+    }
+    case Op::Dump: {
+      if (options_.dump.empty()) return at + "dump: no --dump file given (dumps are written beside it)";
+      const fs::path file = fs::path(options_.dump).parent_path() / (c.text + ".json");
+      const std::string err = writeJson(dumpState(runtime_.engine()), file.string());
+      return err.empty() ? "" : at + "dump: " + err;
+    }
+  }
+  return {};
+}
+
+int runHeadless(const RunOptions& options, const std::function<void()>& registerGame) {
+  TouchScript script;
+  if (!options.script.empty())
+    if (std::string err = loadTouchScript(options.script, script); !err.empty()) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 1;
+    }
+  Runtime runtime(options.runtime, registerGame);
+  if (!runtime.error().empty()) {
+    std::fprintf(stderr, "%s\n", runtime.error().c_str());
+    return 1;
+  }
+  if (std::string err = runtime.start(options.scene); !err.empty()) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 1;
+  }
+  ScriptPlayer player(runtime, options);
+  const std::string err = player.play(script);
+  if (!err.empty()) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 1;
+  }
+  player.frames(options.frames);
+  if (!options.dump.empty()) {
+    if (std::string w = writeJson(dumpState(runtime.engine()), options.dump); !w.empty()) {
+      std::fprintf(stderr, "%s\n", w.c_str());
+      return 1;
+    }
+  }
+  if (runtime.contentErrors() > 0) {
+    std::fprintf(stderr, "the run met %d content error(s); see the log above\n", runtime.contentErrors());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace ph
