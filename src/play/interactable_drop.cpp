@@ -1,0 +1,268 @@
+// The drop decision and the ground search of a play object.
+#include <algorithm>
+#include <cmath>
+
+#include "play/interactable.h"
+#include "play/item_mover.h"
+#include "play/placing_object_data.h"
+#include "play/play_services.h"
+
+namespace playhouse {
+
+using namespace ph;
+
+namespace {
+
+constexpr float kDropRadius = 0.1f;
+constexpr float kPlaceSeconds = 0.25f;
+constexpr float kFallSeconds = 0.5f;
+
+// An area that takes part in a drop: a placing area that is enabled as a behaviour.
+PlacingObjectData* enabledArea(Collider& c) {
+  auto* area = c.object().getComponent<PlacingObjectData>();
+  return area && area->enabled() ? area : nullptr;
+}
+
+}  // namespace
+
+void Interactable::InteractedWith() {
+  const glm::vec3 p = transform().position();
+
+  Ref<Collider> groundHit;
+  for (Collider* hit : physicsOverlapCircle(glm::vec2(p), kDropRadius)) {
+    PlacingObjectData* area = enabledArea(*hit);
+    if (!area) {
+      if (hit->object().compareTag("Ground")) groundHit = hit;
+      continue;
+    }
+    if (tryArea(*hit, *area, false)) return;
+  }
+
+  if (!isCheckDownwards) {
+    DetectNearestGround(false);
+    return;
+  }
+
+  if (Collider* ground = groundHit.get()) {
+    enableInnerAreas();
+    transform().setParent(ground->transform().parent(), true);
+    ChangeMySortingOrderAccordingToWorld();
+    ItemMover::stop = false;
+    return;
+  }
+
+  Ref<Collider> below;
+  for (Collider* hit : physicsRaycastAll(glm::vec2(p), glm::vec2(0.0f, -1.0f))) {
+    if (PlacingObjectData* area = enabledArea(*hit)) {
+      if (tryArea(*hit, *area, true)) return;
+      continue;
+    }
+    if (hit->object().compareTag("Ground")) {
+      enableInnerAreas();
+      below = hit;
+    }
+  }
+  Collider* ground = below.get();
+  if (!ground) {
+    ResetMe();
+    return;
+  }
+  transform().setParent(ground->transform().parent(), true);
+  DetectNearestGround(false);
+}
+
+bool Interactable::tryArea(Collider& hit, PlacingObjectData& area, bool fromAbove) {
+  for (std::size_t i = 0; i < arrayOfAreasToCollideWith.size(); ++i) {
+    if (arrayOfAreasToCollideWith[i].get() != &hit) continue;
+    if (area.arrayOfPoints.empty()) {
+      if (fromAbove)
+        placeIntoAreaFromAbove(area);
+      else
+        placeIntoArea(area);
+      return true;
+    }
+    ItemMover::stop = true;
+    const int k = FindNearestAvailableChildPointInArea(int(i));
+    if (k == -1) continue;
+    if (fromAbove)
+      placeOnPointFromAbove(area, k);
+    else
+      placeOnPoint(area, k);
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- placements
+
+void Interactable::placeIntoArea(PlacingObjectData& area) {
+  transform().setParent(&area.transform(), true);
+  transform().setLocalScale(originalScale);
+  ChildOfPAO = true;
+  enableInnerAreas();
+  ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), "Default");
+  if (!animationToTrigger.empty()) playState(object(), animationToTrigger.name);
+  ItemMover::stop = false;
+  lastInteractedWithObject = &area.object();
+}
+
+void Interactable::placeOnPoint(PlacingObjectData& area, int k) {
+  Transform* point = area.arrayOfPoints[std::size_t(k)].get();
+  if (!point) return;
+  PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType, area.myAudioSource.get());
+  transform().setParent(point, true);
+  ChildOfPAO = true;
+  transform().setLocalScale(originalScale);
+  transform().setLocalRotation(originalRotation);
+  if (!area.SetMeAfterPlacing) ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), "Default");
+  enableInnerAreas();
+
+  Ref<Interactable> self = this;
+  Ref<PlacingObjectData> areaRef = &area;
+  Ref<Transform> pointRef = point;
+  tweenMove(transform(), point->position(), kPlaceSeconds, [self, areaRef, pointRef] {
+    Interactable* me = self.get();
+    PlacingObjectData* a = areaRef.get();
+    if (me && a && a->SetMeAfterPlacing) me->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), "Default");
+    if (a && pointRef) a->PlayObjectPlacedEvent(pointRef.get());
+    ItemMover::stop = false;
+  });
+
+  if (!area.clipToPlay.empty()) {
+    if (area.UseAnimattorOfParent) log::info("Playing my Clip");
+    playAreaClip(area);
+  } else if (!animationToTrigger.empty() && isAllowToChangeAnimation) {
+    pauseTweens(transform());
+    transform().setLocalPosition(glm::vec3(0.0f));
+    playState(area.object(), animationToTrigger.name);
+    if (Interactable* owner = area.object().getComponent<Interactable>()) owner->isAllowToChangeAnimation = false;
+  }
+
+  if (area.isTouchedObjectReset) {
+    tweenScale(transform(), glm::vec3(0.0f), kPlaceSeconds, [self] {
+      if (Interactable* me = self.get()) me->ResetMe();
+    });
+    return;
+  }
+  lastInteractedWithObject = &area.object();
+}
+
+void Interactable::placeIntoAreaFromAbove(PlacingObjectData& area) {
+  transform().setParent(&area.transform(), true);
+  transform().setLocalScale(originalScale);
+  ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), "Default");
+  enableInnerAreas();
+  const glm::vec3 p = transform().position();
+  Ref<Interactable> self = this;
+  tweenMove(transform(), glm::vec3(p.x, area.transform().position().y, 0.0f), kFallSeconds, [self] {
+    if (Interactable* me = self.get()) me->ChildOfPAO = true;
+  });
+  if (!animationToTrigger.empty()) playState(object(), animationToTrigger.name);
+  ItemMover::stop = false;
+  lastInteractedWithObject = &area.object();
+}
+
+void Interactable::placeOnPointFromAbove(PlacingObjectData& area, int k) {
+  Transform* point = area.arrayOfPoints[std::size_t(k)].get();
+  if (!point) return;
+  PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType, area.myAudioSource.get());
+  transform().setParent(point, true);
+  ChildOfPAO = true;
+  transform().setLocalScale(originalScale);
+  transform().setLocalRotation(originalRotation);
+  if (!area.SetMeAfterPlacing) ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), "Default");
+  enableInnerAreas();
+
+  Ref<Interactable> self = this;
+  Ref<PlacingObjectData> areaRef = &area;
+  Ref<Transform> pointRef = point;
+  tweenMoveLocal(transform(), glm::vec3(0.0f), kPlaceSeconds, [self, areaRef, pointRef] {
+    Interactable* me = self.get();
+    PlacingObjectData* a = areaRef.get();
+    if (me && a && a->SetMeAfterPlacing) me->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), "Default");
+    ItemMover::stop = false;
+    if (a && pointRef) a->PlayObjectPlacedEvent(pointRef.get());
+  });
+
+  if (area.isTouchedObjectReset) {
+    log::info("Check 2");
+    tweenScale(transform(), glm::vec3(0.0f), kPlaceSeconds, [self] {
+      if (Interactable* me = self.get()) me->ResetMe();
+    });
+  }
+  if (!area.clipToPlay.empty()) playAreaClip(area);
+  lastInteractedWithObject = &area.object();
+}
+
+void Interactable::playAreaClip(PlacingObjectData& area) {
+  if (area.UseAnimattorOfParent) {
+    if (AnimationPlayer* owner = area.MyParent.get()) {
+      owner->play(area.clipToPlay.name);
+      if (Interactable* ownerItem = owner->object().getComponent<Interactable>()) ownerItem->isAllowToChangeAnimation = false;
+    }
+    area.ForOnceTimeCalling = false;
+    return;
+  }
+  playState(object(), area.clipToPlay.name);
+}
+
+// ---------------------------------------------------------------- points and ground
+
+int Interactable::FindNearestAvailableChildPointInArea(int Index) {
+  if (Index < 0 || std::size_t(Index) >= arrayOfAreasToCollideWith.size()) return -1;
+  Collider* c = arrayOfAreasToCollideWith[std::size_t(Index)].get();
+  PlacingObjectData* area = c ? c->object().getComponent<PlacingObjectData>() : nullptr;
+  if (!area || area->arrayOfPoints.empty()) return -1;
+
+  const glm::vec3 me = transform().position();
+  std::vector<float> value(area->arrayOfPoints.size(), 100.0f);
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    Transform* point = area->arrayOfPoints[i].get();
+    if (!point) continue;  // a point that is gone counts as taken
+    if (point->childCount() == 0)
+      value[i] = glm::distance(me, point->position());
+    else if (transform().parent() == point)
+      value[i] = -1.0f;
+  }
+  int result = value[0] == 100.0f ? -1 : 0;
+  float best = value[0];
+  for (std::size_t i = 1; i < value.size(); ++i) {
+    if (value[i] < best) {
+      best = value[i];
+      result = int(i);
+    }
+  }
+  return result;
+}
+
+void Interactable::DetectNearestGround(bool onGround) {
+  const glm::vec3 p = transform().position();
+  if (onGround) {
+    for (Collider* hit : physicsOverlapCircle(glm::vec2(p), kDropRadius))
+      if (hit->object().compareTag("Ground")) {
+        ChangeMySortingOrderAccordingToWorld();
+        ItemMover::stop = false;
+        return;
+      }
+    DetectNearestGround(false);
+    return;
+  }
+  Transform* chosen = nullptr;
+  float best = 100.0f;
+  for (Collider* hit : physicsRaycastAll(glm::vec2(p), glm::vec2(0.0f, -1.0f))) {
+    if (!hit->object().compareTag("Ground")) continue;
+    const float d = glm::distance(p, hit->transform().position());
+    if (d < best) {
+      best = d;
+      chosen = &hit->transform();
+    }
+  }
+  if (!chosen) return;
+  Ref<Interactable> self = this;
+  tweenMoveY(transform(), chosen->position().y, kFallSeconds, [self] {
+    ItemMover::stop = false;
+    if (Interactable* me = self.get()) me->ChangeMySortingOrderAccordingToWorld();
+  });
+}
+
+}  // namespace playhouse
