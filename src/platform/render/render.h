@@ -124,23 +124,24 @@ class Camera : public Component {
 };
 
 // A polyline through world points with a width and a colour gradient from start to end.
+// `width` and `color` are the start values; the end takes them too unless set on its own.
 class LineDrawer : public Drawable {
   PH_CLASS(LineDrawer, Drawable)
  public:
   std::vector<glm::vec3> points;  // world positions
-  float width = 0.1f;             // sets both widths when read from data
-  float startWidth = 0.1f;
-  float endWidth = 0.1f;
-  Color color{1.0f, 1.0f, 1.0f, 1.0f};  // sets both colours when read from data
-  Color startColor{1.0f, 1.0f, 1.0f, 1.0f};
-  Color endColor{1.0f, 1.0f, 1.0f, 1.0f};
+  float width = 0.1f;             // world units at the first point
+  float endWidth = -1.0f;         // at the last point; < 0: the same as `width`
+  Color color{1.0f, 1.0f, 1.0f, 1.0f};     // at the first point
+  Color endColor{-1.0f, -1.0f, -1.0f, -1.0f};  // at the last point; alpha < 0: the same as `color`
   std::string material;  // kept for scene data; lines are drawn flat
 
   void setPositionCount(int n) { points.resize(n < 0 ? 0 : std::size_t(n)); }
   int positionCount() const { return int(points.size()); }
   void setPosition(int index, const glm::vec3& p);  // out of range does nothing
-  void setWidth(float w) { width = startWidth = endWidth = w; }
-  void setColors(const Color& start, const Color& end) { startColor = start; endColor = end; }
+  void setWidths(float start, float end) { width = start; endWidth = end; }
+  void setColors(const Color& start, const Color& end) { color = start; endColor = end; }
+  float widthAt(float t) const;  // t from 0 (first point) to 1 (last)
+  Color colorAt(float t) const;
 };
 
 // A line of text in the world, centred on its object, `size` world units high.
@@ -228,8 +229,8 @@ class Renderer {
   // Reads the pixel at (x, y) from the bottom-left as RGBA bytes (after drawFrame).
   glm::u8vec4 pixel(int x, int y) const;
   bool savePng(const std::string& path) const;  // false (and a logged error) when it cannot be written
-  long framesDrawn() const;   // frames actually drawn
-  long framesReused() const;  // frames skipped because nothing changed (offscreen only)
+  long scenesDrawn() const;   // frames whose scene layer was drawn anew
+  long scenesReused() const;  // frames that reused the cached scene layer (nothing in it changed)
 
   struct Impl;
   Impl& impl() { return *impl_; }
@@ -241,8 +242,6 @@ class Renderer {
 
 // The UI layer's pass, drawn above the scene in the window and in shots. One at a time.
 void setOverlayPass(std::function<void(Renderer&)> pass);
-// Whether anything the overlay draws changed since `frame` (the UI sets it; shots redraw when true).
-void markOverlayChanged();
 
 // Advances particle effects in the animation stage. The runtime adds it to every engine.
 class RenderSystem : public System {

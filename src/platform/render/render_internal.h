@@ -1,0 +1,64 @@
+#pragma once
+// Inside the render module: picture rasters, the draw list and the sorting rule.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/render.h"
+
+namespace ph::render_detail {
+
+// Straight (not premultiplied) RGBA, rows top to bottom.
+struct RgbaImage {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> px;
+  bool empty() const { return w <= 0 || h <= 0; }
+};
+
+// A flat shape rasterised with anti-aliased edges at `ppu` pixels a world unit.
+RgbaImage rasterShape(const Picture& p, float ppu);
+// The magenta outlined box that stands for a picture that cannot be drawn.
+RgbaImage placeholderImage(int w, int h);
+// Area-averaged resize (only ever shrinks; a larger size returns the source).
+RgbaImage shrink(const RgbaImage& src, int w, int h);
+
+// Pixel size of an image file (read once and kept); {0, 0} when it cannot be read.
+glm::ivec2 imagePixelSize(const std::string& path);
+
+// The picture's pixels for drawing at about `ppu` screen pixels a world unit. `placeholder` is set
+// when the picture cannot be drawn (missing file, not a PNG, a glyph the font lacks, bad shape);
+// the first time for each picture a warning is logged.
+RgbaImage pictureImage(const Picture& p, float ppu, bool& placeholder);
+// Text with the text font (colour emoji for glyphs the text font lacks is not attempted), white.
+RgbaImage textImage(const std::string& text, int pixelHeight);
+
+// Quantises a wanted pixels-per-unit to a few steps, so textures are reused across small changes.
+float quantisePpu(float ppu);
+
+// One drawable in the order of drawing.
+struct DrawItem {
+  int layer = 0;
+  int order = 0;
+  int sequence = 0;  // hierarchy order, then component order
+  Drawable* drawable = nullptr;
+};
+// Every live drawable of the scene, back to front by the sorting rule.
+std::vector<DrawItem> drawList(const Engine& engine);
+bool drawsBefore(const DrawItem& a, const DrawItem& b);
+
+void resetCaches();  // drops every cached raster (tests)
+
+}  // namespace ph::render_detail
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace ph::render_detail {
+// A renderer drawing into a window (accelerated when it can be, else SDL's software renderer).
+// Null, with the reason logged, when SDL cannot make one.
+std::unique_ptr<Renderer> windowRenderer(SDL_Window* window);
+SDL_Renderer* sdlRenderer(Renderer& r);  // the host presents through it
+}  // namespace ph::render_detail

@@ -1,0 +1,586 @@
+// The renderer: SDL_Renderer with textured triangles, so rotation about any axis and non-uniform
+// scale come out exact under the orthographic camera. The scene layer is kept in a texture and
+// drawn anew only when something in it changed; the overlay (UI) is drawn above it every frame.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/render/render.h"
+#include "platform/render/render_internal.h"
+
+namespace ph {
+
+using namespace render_detail;
+
+namespace {
+std::function<void(Renderer&)>& overlay() {
+  static std::function<void(Renderer&)> pass;
+  return pass;
+}
+
+SDL_Color toSdl(const Color& c) {
+  auto b = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// A small FNV-1a style mixer for the frame signature.
+struct Hasher {
+  std::uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void add(const T& v) {
+    bytes(&v, sizeof v);
+  }
+  void add(const std::string& s) {
+    add(s.size());
+    bytes(s.data(), s.size());
+  }
+  void add(const Picture& p) {
+    add(int(p.kind));
+    switch (p.kind) {
+      case Picture::Kind::None: break;
+      case Picture::Kind::Emoji:
+        add(p.emoji);
+        add(p.height);
+        break;
+      case Picture::Kind::Image:
+        add(p.imagePath.empty() ? p.image : p.imagePath);
+        add(p.pixelsPerUnit);
+        break;
+      case Picture::Kind::Shape:
+        add(int(p.shape));
+        add(p.size);
+        add(p.fill);
+        add(p.outline);
+        add(p.outlineWidth);
+        add(p.radius);
+        for (const auto& q : p.points) add(q);
+        break;
+    }
+  }
+};
+
+const Picture& particleDefault() {
+  static const Picture dot = Picture::ofShape(ShapeKind::Circle, {1, 1}, {1, 1, 1, 1});
+  return dot;
+}
+}  // namespace
+
+void setOverlayPass(std::function<void(Renderer&)> pass) { overlay() = std::move(pass); }
+
+struct Renderer::Impl {
+  SDL_Renderer* r = nullptr;
+  SDL_Surface* surface = nullptr;  // the offscreen target; null for a window
+  SDL_Window* window = nullptr;    // not owned
+  int w = 0, h = 0;
+  SDL_Texture* scene = nullptr;
+  int sceneW = 0, sceneH = 0;
+  std::uint64_t signature = 0;
+  bool sceneValid = false;
+  long drawn = 0, reused = 0;
+
+  struct Tex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+  };
+  std::unordered_map<std::string, Tex> textures;  // picture key + "#" + pixels per unit
+  std::unordered_map<std::string, Tex> texts;     // text + "#" + pixel height
+  struct Last {
+    std::uint32_t generation = 0;
+    Picture picture;
+    float ppu = 0;
+    Tex tex;
+  };
+  std::unordered_map<std::uint32_t, Last> lastByDrawable;  // by object slot: skips the key lookup
+
+  // The batch being built: consecutive triangles with one texture go out in one call.
+  SDL_Texture* batchTex = nullptr;
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> indices;
+
+  // The view of the frame being drawn.
+  glm::mat4 worldToCamera{1.0f};
+  float halfW = 1, halfH = 1;
+  float pxPerUnit = 1;
+
+  ~Impl() {
+    for (auto& [k, t] : textures) SDL_DestroyTexture(t.tex);
+    for (auto& [k, t] : texts) SDL_DestroyTexture(t.tex);
+    if (scene) SDL_DestroyTexture(scene);
+    if (r) SDL_DestroyRenderer(r);
+    if (surface) SDL_FreeSurface(surface);
+  }
+
+  void refreshSize() {
+    if (surface) {
+      w = surface->w;
+      h = surface->h;
+    } else if (r) {
+      SDL_GetRendererOutputSize(r, &w, &h);
+    }
+  }
+
+  Tex upload(const RgbaImage& img) {
+    Tex t;
+    if (img.empty()) return t;
+    t.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+    if (!t.tex) {
+      log::error(std::string("Render: a texture cannot be made: ") + SDL_GetError());
+      return t;
+    }
+    SDL_UpdateTexture(t.tex, nullptr, img.px.data(), img.w * 4);
+    SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+    t.w = img.w;
+    t.h = img.h;
+    return t;
+  }
+
+  Tex pictureTexture(const Picture& p, float ppu) {
+    float q = quantisePpu(ppu);
+    std::string key = p.key();
+    key += "#";
+    key += std::to_string(q);
+    auto it = textures.find(key);
+    if (it != textures.end()) return it->second;
+    bool placeholder = false;
+    Tex t = upload(pictureImage(p, q, placeholder));
+    textures.emplace(std::move(key), t);
+    return t;
+  }
+
+  // The per-drawable shortcut: an unchanged picture at the same resolution needs no key.
+  Tex drawableTexture(const Drawable& d, const Picture& p, float ppu) {
+    float q = quantisePpu(ppu);
+    Last& last = lastByDrawable[d.slot()];
+    if (last.tex.tex && last.generation == d.generation() && last.ppu == q && last.picture == p) return last.tex;
+    last.generation = d.generation();
+    last.picture = p;
+    last.ppu = q;
+    last.tex = pictureTexture(p, q);
+    return last.tex;
+  }
+
+  Tex textTexture(const std::string& text, int px) {
+    if (texts.size() > 512) {
+      for (auto& [k, t] : texts) SDL_DestroyTexture(t.tex);
+      texts.clear();
+    }
+    std::string key = text + "#" + std::to_string(px);
+    auto it = texts.find(key);
+    if (it != texts.end()) return it->second;
+    Tex t = upload(textImage(text, px));
+    texts.emplace(std::move(key), t);
+    return t;
+  }
+
+  void flush() {
+    if (!verts.empty())
+      SDL_RenderGeometry(r, batchTex, verts.data(), int(verts.size()), indices.data(), int(indices.size()));
+    verts.clear();
+    indices.clear();
+  }
+
+  // One quad: screen corners (top-left origin) in the order bottom-left, bottom-right, top-right, top-left.
+  void quad(SDL_Texture* tex, const glm::vec2 (&c)[4], SDL_Color color) {
+    if (tex != batchTex) {
+      flush();
+      batchTex = tex;
+    }
+    static const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    int base = int(verts.size());
+    for (int i = 0; i < 4; ++i) verts.push_back({{c[i].x, c[i].y}, color, {uv[i].x, uv[i].y}});
+    for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+  }
+
+  glm::vec2 project(const glm::vec3& world) const {
+    glm::vec3 l = glm::vec3(worldToCamera * glm::vec4(world, 1.0f));
+    return {(l.x / halfW + 1.0f) * 0.5f * float(w), float(h) - (l.y / halfH + 1.0f) * 0.5f * float(h)};
+  }
+
+  void setView(const Camera* cam) {
+    float ortho = cam ? std::max(cam->orthographicSize, 1e-4f) : 5.0f;
+    halfH = ortho;
+    halfW = ortho * float(w) / float(std::max(h, 1));
+    pxPerUnit = float(h) / (2.0f * ortho);
+    if (cam) {
+      glm::mat4 m = glm::mat4_cast(cam->transform().rotation());
+      m[3] = glm::vec4(cam->transform().position(), 1.0f);
+      worldToCamera = glm::inverse(m);
+    } else {
+      worldToCamera = glm::mat4(1.0f);
+    }
+  }
+
+  void drawPictureAt(const Drawable& d, const Picture& pic, glm::vec2 size, const glm::mat4& m, const Color& tint) {
+    if (pic.empty() || !(size.x > 0) || !(size.y > 0)) return;
+    glm::vec2 h2 = size * 0.5f;
+    glm::vec2 c[4];
+    const glm::vec2 local[4] = {{-h2.x, -h2.y}, {h2.x, -h2.y}, {h2.x, h2.y}, {-h2.x, h2.y}};
+    for (int i = 0; i < 4; ++i) c[i] = project(glm::vec3(m * glm::vec4(local[i], 0.0f, 1.0f)));
+    // Screen pixels a unit of the drawn size, along each edge: a scaled-up sprite gets a sharper texture.
+    float px = glm::length(c[1] - c[0]) / size.x, py = glm::length(c[3] - c[0]) / size.y;
+    Picture shaped = pic;
+    glm::vec2 natural = pic.worldSize();
+    float ppu;
+    if (pic.kind == Picture::Kind::Shape && (natural.x != size.x || natural.y != size.y)) {
+      // A sliced shape is drawn at its new size, so corners and outlines keep their measure.
+      if (pic.shape == ShapeKind::Polygon)
+        for (auto& p : shaped.points) p *= size / natural;
+      else
+        shaped.size = size;
+      ppu = std::max(px, py);
+    } else {
+      // The picture is stretched from its natural size to the drawn one.
+      ppu = std::max(px * size.x / std::max(natural.x, 1e-6f), py * size.y / std::max(natural.y, 1e-6f));
+    }
+    Tex t = drawableTexture(d, shaped, std::max(ppu, 1.0f));
+    if (!t.tex) return;
+    quad(t.tex, c, toSdl(tint));
+  }
+
+  void drawSprite(const Sprite& s) {
+    drawPictureAt(s, s.picture, s.drawnSize(), s.transform().localToWorld(), s.color);
+  }
+
+  void drawLine(const LineDrawer& l) {
+    const auto& pts = l.points;
+    if (pts.size() < 2) return;
+    flush();
+    batchTex = nullptr;
+    std::vector<glm::vec2> sp(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) sp[i] = project(pts[i]);
+    std::vector<float> along(pts.size(), 0.0f);
+    for (std::size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + glm::length(sp[i] - sp[i - 1]);
+    float total = along.back();
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      glm::vec2 dirIn = i > 0 ? sp[i] - sp[i - 1] : glm::vec2(0);
+      glm::vec2 dirOut = i + 1 < pts.size() ? sp[i + 1] - sp[i] : glm::vec2(0);
+      auto unit = [](glm::vec2 v) { float n = glm::length(v); return n > 1e-6f ? v / n : glm::vec2(0); };
+      glm::vec2 t = unit(unit(dirIn) + unit(dirOut));
+      if (t == glm::vec2(0)) t = unit(dirOut) != glm::vec2(0) ? unit(dirOut) : glm::vec2(1, 0);
+      glm::vec2 n(-t.y, t.x);
+      // A mitred joint, limited so sharp turns do not spike.
+      glm::vec2 segN = unit(dirOut != glm::vec2(0) ? dirOut : dirIn);
+      float cosHalf = std::max(std::abs(glm::dot(n, glm::vec2(-segN.y, segN.x))), 0.35f);
+      float frac = total > 0 ? along[i] / total : float(i) / float(pts.size() - 1);
+      float half = 0.5f * l.widthAt(frac) * pxPerUnit / cosHalf;
+      SDL_Color col = toSdl(l.colorAt(frac));
+      verts.push_back({{sp[i].x + n.x * half, sp[i].y + n.y * half}, col, {0, 0}});
+      verts.push_back({{sp[i].x - n.x * half, sp[i].y - n.y * half}, col, {0, 0}});
+      if (i > 0) {
+        int b = int(verts.size()) - 4;
+        for (int k : {0, 1, 2, 1, 3, 2}) indices.push_back(b + k);
+      }
+    }
+    flush();
+  }
+
+  void drawText(const WorldText& t) {
+    if (t.text.empty() || !(t.size > 0)) return;
+    const glm::mat4& m = t.transform().localToWorld();
+    glm::vec2 top = project(glm::vec3(m * glm::vec4(0, t.size * 0.5f, 0, 1)));
+    glm::vec2 bottom = project(glm::vec3(m * glm::vec4(0, -t.size * 0.5f, 0, 1)));
+    int px = std::clamp(int(std::lround(glm::length(top - bottom))), 4, 256);
+    Tex tex = textTexture(t.text, px);
+    if (!tex.tex) return;
+    float hw = t.size * float(tex.w) / float(std::max(tex.h, 1)) * 0.5f, hh = t.size * 0.5f;
+    glm::vec2 c[4];
+    const glm::vec2 local[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    for (int i = 0; i < 4; ++i) c[i] = project(glm::vec3(m * glm::vec4(local[i], 0.0f, 1.0f)));
+    quad(tex.tex, c, toSdl(t.color));
+  }
+
+  void drawParticles(const ParticleEffect& fx) {
+    if (fx.particles().empty()) return;
+    const Picture& pic = fx.picture.empty() ? particleDefault() : fx.picture;
+    glm::vec2 natural = pic.worldSize();
+    float scale = fx.startSize / std::max(std::max(natural.x, natural.y), 1e-6f);
+    glm::vec2 hs = natural * scale * 0.5f;
+    Tex t = drawableTexture(fx, pic, std::max(pxPerUnit * scale, 1.0f));
+    if (!t.tex) return;
+    for (const auto& p : fx.particles()) {
+      float left = 1.0f - p.age / p.life;
+      Color c = fx.color;
+      c.a *= std::clamp(left * 2.0f, 0.0f, 1.0f);  // fades out over the second half of its life
+      glm::vec2 o = project(p.position);
+      float sx = hs.x * pxPerUnit, sy = hs.y * pxPerUnit;
+      const glm::vec2 corners[4] = {{o.x - sx, o.y + sy}, {o.x + sx, o.y + sy}, {o.x + sx, o.y - sy}, {o.x - sx, o.y - sy}};
+      quad(t.tex, corners, toSdl(c));
+    }
+  }
+
+  std::uint64_t sceneSignature(Engine& engine, const std::vector<DrawItem>& items, const Camera* cam) const {
+    Hasher hs;
+    hs.add(w);
+    hs.add(h);
+    hs.add(cam != nullptr);
+    if (cam) {
+      hs.add(cam->transform().position());
+      hs.add(cam->transform().rotation());
+      hs.add(cam->orthographicSize);
+      hs.add(cam->background);
+    }
+    hs.add(items.size());
+    for (const DrawItem& it : items) {
+      const Drawable* d = it.drawable;
+      hs.add(d->slot());
+      hs.add(d->generation());
+      hs.add(it.layer);
+      hs.add(it.order);
+      hs.add(d->transform().version());
+      if (auto* s = dynamic_cast<const Sprite*>(d)) {
+        hs.add(s->picture);
+        hs.add(s->color);
+        hs.add(int(s->drawMode));
+        hs.add(s->size);
+      } else if (auto* l = dynamic_cast<const LineDrawer*>(d)) {
+        for (const auto& p : l->points) hs.add(p);
+        hs.add(l->width);
+        hs.add(l->endWidth);
+        hs.add(l->color);
+        hs.add(l->endColor);
+      } else if (auto* t = dynamic_cast<const WorldText*>(d)) {
+        hs.add(t->text);
+        hs.add(t->color);
+        hs.add(t->size);
+      } else if (auto* fx = dynamic_cast<const ParticleEffect*>(d)) {
+        // Live particles move every frame.
+        if (fx->particleCount() > 0) hs.add(engine.time().frameCount);
+      }
+    }
+    return hs.h;
+  }
+
+  void drawScene(Engine& engine) {
+    refreshSize();
+    Camera* cam = Camera::main();
+    std::vector<DrawItem> items = drawList(engine);
+    std::uint64_t sig = sceneSignature(engine, items, cam);
+    if (!scene || sceneW != w || sceneH != h) {
+      if (scene) SDL_DestroyTexture(scene);
+      scene = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, std::max(w, 1), std::max(h, 1));
+      sceneW = w;
+      sceneH = h;
+      sceneValid = false;
+    }
+    bool layered = scene != nullptr;
+    if (layered && sceneValid && sig == signature) {
+      ++reused;
+    } else {
+      ++drawn;
+      if (layered) SDL_SetRenderTarget(r, scene);
+      Color bg = cam ? cam->background : Color(0.96f, 0.93f, 0.86f, 1.0f);
+      SDL_Color b = toSdl(bg);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(r, b.r, b.g, b.b, 255);
+      SDL_RenderClear(r);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      setView(cam);
+      for (const DrawItem& it : items) {
+        const Drawable* d = it.drawable;
+        if (auto* s = dynamic_cast<const Sprite*>(d))
+          drawSprite(*s);
+        else if (auto* l = dynamic_cast<const LineDrawer*>(d))
+          drawLine(*l);
+        else if (auto* t = dynamic_cast<const WorldText*>(d))
+          drawText(*t);
+        else if (auto* fx = dynamic_cast<const ParticleEffect*>(d))
+          drawParticles(*fx);
+      }
+      flush();
+      batchTex = nullptr;
+      if (layered) SDL_SetRenderTarget(r, nullptr);
+      signature = sig;
+      sceneValid = layered;
+    }
+    if (layered) {
+      SDL_SetTextureBlendMode(scene, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(r, scene, nullptr, nullptr);
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    // Forget cached textures of drawables that are gone, so the table does not grow for ever.
+    if (lastByDrawable.size() > items.size() * 2 + 256) {
+      std::unordered_map<std::uint32_t, Last> keep;
+      for (const DrawItem& it : items) {
+        auto f = lastByDrawable.find(it.drawable->slot());
+        if (f != lastByDrawable.end()) keep.insert(*f);
+      }
+      lastByDrawable.swap(keep);
+    }
+  }
+};
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::offscreen(int w, int h) {
+  auto impl = std::make_unique<Impl>();
+  impl->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
+  if (!impl->surface) {
+    log::error(std::string("Render: no offscreen picture: ") + SDL_GetError());
+    return nullptr;
+  }
+  impl->r = SDL_CreateSoftwareRenderer(impl->surface);
+  if (!impl->r) {
+    log::error(std::string("Render: no software renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  impl->refreshSize();
+  return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+namespace render_detail {
+std::unique_ptr<Renderer> windowRenderer(SDL_Window* window) {
+  auto impl = std::make_unique<Renderer::Impl>();
+  impl->window = window;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  impl->r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!impl->r) impl->r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!impl->r) impl->r = SDL_CreateRenderer(window, -1, 0);
+  if (!impl->r) {
+    log::error(std::string("Render: the window has no renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  impl->refreshSize();
+  return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+SDL_Renderer* sdlRenderer(Renderer& r) { return r.impl().r; }
+}  // namespace render_detail
+
+int Renderer::width() const { return impl_->w; }
+int Renderer::height() const { return impl_->h; }
+
+void Renderer::resize(int w, int h) {
+  Impl& I = *impl_;
+  if (!I.surface || (I.surface->w == w && I.surface->h == h)) return;
+  // A new target needs a new software renderer, and textures belong to a renderer.
+  auto fresh = offscreen(w, h);
+  if (fresh) impl_ = std::move(fresh->impl_);
+}
+
+void Renderer::drawFrame(Engine& engine) {
+  impl_->drawScene(engine);
+  if (overlay()) {
+    overlay()(*this);
+    impl_->flush();
+    impl_->batchTex = nullptr;
+  }
+  SDL_RenderFlush(impl_->r);
+}
+
+void Renderer::drawScreenPicture(const Picture& picture, const ScreenRect& rect, const Color& tint, float rotation) {
+  Impl& I = *impl_;
+  I.refreshSize();
+  glm::vec2 natural = picture.worldSize();
+  if (picture.empty() || !(rect.w > 0) || !(rect.h > 0) || !(natural.x > 0) || !(natural.y > 0)) return;
+  Picture shaped = picture;
+  float ppu;
+  if (picture.kind == Picture::Kind::Shape && picture.shape != ShapeKind::Polygon) {
+    // A shape fills the rectangle at one pixel a unit, so its corners keep their measure.
+    shaped.size = {rect.w, rect.h};
+    shaped.radius = picture.radius / std::max(natural.y, 1e-6f) * rect.h;
+    shaped.outlineWidth = picture.outlineWidth / std::max(natural.y, 1e-6f) * rect.h;
+    ppu = 1.0f;
+  } else {
+    ppu = std::max(rect.w / natural.x, rect.h / natural.y);
+  }
+  Impl::Tex t = I.pictureTexture(shaped, ppu);
+  if (!t.tex) return;
+  glm::vec2 centre(rect.x + rect.w * 0.5f, float(I.h) - (rect.y + rect.h * 0.5f));
+  float a = glm::radians(rotation), cs = std::cos(a), sn = std::sin(a);
+  glm::vec2 c[4];
+  const glm::vec2 local[4] = {{-rect.w * 0.5f, -rect.h * 0.5f}, {rect.w * 0.5f, -rect.h * 0.5f},
+                              {rect.w * 0.5f, rect.h * 0.5f}, {-rect.w * 0.5f, rect.h * 0.5f}};
+  for (int i = 0; i < 4; ++i) {
+    glm::vec2 p(local[i].x * cs - local[i].y * sn, local[i].x * sn + local[i].y * cs);
+    c[i] = {centre.x + p.x, centre.y - p.y};  // screen y grows downwards
+  }
+  I.quad(t.tex, c, toSdl(tint));
+}
+
+void Renderer::drawScreenText(const std::string& text, const ScreenRect& rect, float sizePx, const Color& color, bool centred) {
+  Impl& I = *impl_;
+  I.refreshSize();
+  if (text.empty() || !(sizePx > 0)) return;
+  Impl::Tex t = I.textTexture(text, std::clamp(int(std::lround(sizePx)), 4, 512));
+  if (!t.tex) return;
+  float scale = sizePx / float(std::max(t.h, 1));
+  float w = float(t.w) * scale, h = sizePx;
+  float x = centred ? rect.x + (rect.w - w) * 0.5f : rect.x;
+  float yTop = float(I.h) - (rect.y + rect.h * 0.5f) - h * 0.5f;
+  const glm::vec2 c[4] = {{x, yTop + h}, {x + w, yTop + h}, {x + w, yTop}, {x, yTop}};
+  I.quad(t.tex, c, toSdl(color));
+}
+
+glm::vec2 Renderer::measureText(const std::string& text, float sizePx) {
+  if (text.empty() || !(sizePx > 0)) return {0, 0};
+  Impl::Tex t = impl_->textTexture(text, std::clamp(int(std::lround(sizePx)), 4, 512));
+  if (!t.tex) return {0, 0};
+  return {float(t.w) * sizePx / float(std::max(t.h, 1)), sizePx};
+}
+
+void Renderer::fillScreenRect(const ScreenRect& rect, const Color& color) {
+  Impl& I = *impl_;
+  I.refreshSize();
+  I.flush();
+  I.batchTex = nullptr;
+  SDL_Color c = toSdl(color);
+  SDL_SetRenderDrawBlendMode(I.r, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(I.r, c.r, c.g, c.b, c.a);
+  SDL_FRect f{rect.x, float(I.h) - rect.y - rect.h, rect.w, rect.h};
+  SDL_RenderFillRectF(I.r, &f);
+}
+
+glm::u8vec4 Renderer::pixel(int x, int y) const {
+  Impl& I = *impl_;
+  SDL_RenderFlush(I.r);
+  if (x < 0 || y < 0 || x >= I.w || y >= I.h) return {0, 0, 0, 0};
+  std::uint8_t px[4] = {};
+  SDL_Rect one{x, I.h - 1 - y, 1, 1};
+  if (SDL_RenderReadPixels(I.r, &one, SDL_PIXELFORMAT_RGBA32, px, 4) != 0) return {0, 0, 0, 0};
+  return {px[0], px[1], px[2], px[3]};
+}
+
+bool Renderer::savePng(const std::string& path) const {
+  Impl& I = *impl_;
+  SDL_RenderFlush(I.r);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, std::max(I.w, 1), std::max(I.h, 1), 32, SDL_PIXELFORMAT_RGBA32);
+  bool ok = shot && SDL_RenderReadPixels(I.r, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+  if (ok) {
+    // The picture is opaque, whatever alpha the drawing left behind.
+    auto* p = static_cast<std::uint8_t*>(shot->pixels);
+    for (int y = 0; y < shot->h; ++y)
+      for (int x = 0; x < shot->w; ++x) p[y * shot->pitch + x * 4 + 3] = 255;
+    ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  }
+  if (!ok) log::error("Render: the shot cannot be written to " + path + ": " + SDL_GetError());
+  if (shot) SDL_FreeSurface(shot);
+  return ok;
+}
+
+long Renderer::scenesDrawn() const { return impl_->drawn; }
+long Renderer::scenesReused() const { return impl_->reused; }
+
+bool renderToPng(Engine& engine, const std::string& path) {
+  // One offscreen renderer for every shot of a run, so pictures are rasterised once.
+  static std::unique_ptr<Renderer> shots;
+  int w = screen::width(), h = screen::height();
+  if (!shots)
+    shots = Renderer::offscreen(w, h);
+  else
+    shots->resize(w, h);
+  if (!shots) return false;
+  shots->drawFrame(engine);
+  return shots->savePng(path);
+}
+
+}  // namespace ph
