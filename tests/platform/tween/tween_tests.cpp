@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "platform/render/render.h"
 #include "platform/tween/tween.h"
 
 namespace ph {
@@ -324,6 +325,33 @@ TEST_F(TweenTest, ShortestSpinWithIncrementalLoopsKeepsTurningTheSameWay) {
   EXPECT_NEAR(fan.eulerAngles().z, 330.0f, 1e-2f);
   frames(9 * 22);
   EXPECT_NEAR(fan.eulerAngles().z, 0.0f, 1e-2f);  // 24 cycles: one whole turn
+}
+
+TEST_F(TweenTest, SpriteAndCameraKindsAreTheirOwnTargets) {
+  SceneObject& o = engine.createObject("button");
+  auto& sprite = o.addComponent<Sprite>();
+  auto& camera = engine.createObject("camera").addComponent<Camera>();
+  sprite.color = {1, 1, 1, 1};
+  tween::color(sprite, {1, 0, 0, 1}, 0.5f).setEase(Ease::Linear);
+  tween::fade(sprite, 0.0f, 0.25f).setEase(Ease::Linear);  // only alpha, beside the colour tween
+  tween::orthoSize(camera, 4.8f, 0.05f).onComplete([&] { tween::orthoSize(camera, 5.0f, 0.05f); });
+  tween::moveX(o.transform(), 2, 0.5f);
+  frames(3);
+  EXPECT_EQ(camera.orthographicSize, 4.8f);
+  frames(12);
+  EXPECT_NEAR(sprite.color.g, 0.5f, 1e-4f);
+  EXPECT_NEAR(sprite.color.a, 0.0f, 1e-4f);
+  // Killing the transform's tweens leaves the sprite's alone, and the other way round.
+  EXPECT_EQ(tween::kill(o.transform()), 1);
+  EXPECT_TRUE(tween::isTweening(sprite));
+  EXPECT_EQ(tween::pause(sprite), 1);
+  frames(15);
+  EXPECT_NEAR(sprite.color.g, 0.5f, 1e-4f);
+  EXPECT_EQ(camera.orthographicSize, 5.0f);  // the zoom punch went down and back up
+  EXPECT_EQ(tween::play(sprite), 1);
+  frames(15);
+  // The colour tween writes alpha too: once the fade has ended, it takes alpha back to its own 1.
+  EXPECT_EQ(sprite.color, glm::vec4(1, 0, 0, 1));
 }
 
 TEST_F(TweenTest, ATweenOfADestroyedTargetStopsSilently) {
