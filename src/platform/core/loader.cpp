@@ -171,9 +171,14 @@ class SceneReader final : public ReadContext {
     scope_ = scope;
     std::vector<std::pair<const ObjectKey*, const Json*>> extra;
     std::unordered_map<std::string, int> typeSeen;  // patches match the K-th component of a type
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& key = it.key();
-      const Json& v = it.value();
+    // The object's own keys first, then its children, so messages come top-down.
+    std::vector<std::pair<std::string, const Json*>> keys;
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (it.key() != "children" && it.key() != "overrides") keys.push_back({it.key(), &it.value()});
+    for (const char* late : {"children", "overrides"})
+      if (auto it = j.find(late); it != j.end()) keys.push_back({late, &*it});
+    for (const auto& [key, vp] : keys) {
+      const Json& v = *vp;
       if (key == "template") continue;
       if (key == "name") {
         if (patch && v.is_string()) o.setName(v.get<std::string>());

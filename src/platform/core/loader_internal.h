@@ -20,7 +20,7 @@ std::vector<std::string_view> splitPath(std::string_view path);
 // Walks segments (".", "..", NAME, NAME[K]) from `from`; null with `error` set when one fails.
 // `base` names `from` in messages.
 Transform* descend(Transform* from, const std::vector<std::string_view>& segments, std::size_t first,
-                   std::string& error, const std::string& base);
+                   std::string& error, const std::string& base = "");
 // NAME, or NAME[K] when other siblings share the name.
 std::string pathSegment(const std::string& name, const std::vector<Transform*>& siblings, const Transform* self);
 

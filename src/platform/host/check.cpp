@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "platform/core/engine.h"
 #include "platform/core/loader.h"
@@ -76,7 +77,12 @@ std::vector<std::string> checkContent(const std::string& contentDir, const std::
       roots.clear();
     });
   }
-  return problems;
+  // A template's problem shows once, not again for every scene that uses it.
+  std::vector<std::string> unique;
+  std::set<std::string> seen;
+  for (auto& p : problems)
+    if (seen.insert(p).second) unique.push_back(std::move(p));
+  return unique;
 }
 
 int runCheck(const std::string& contentDir, const std::function<void()>& registerGame) {
