@@ -43,6 +43,7 @@ glm::vec3 Transform::toEuler(const glm::quat& q) {
 void Transform::markDirty() {
   dirty_ = true;
   version_++;
+  changeCount_++;
   for (Transform* c : children_) c->markDirty();
 }
 

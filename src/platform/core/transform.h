@@ -59,6 +59,8 @@ class Transform final : public Object {
 
   // Grows on every change of the world placement of this transform (also through a parent).
   unsigned long version() const { return version_; }
+  // Grows on every change of any transform's world placement: a cheap "has anything moved" test.
+  static unsigned long changeCount() { return changeCount_; }
 
   static glm::quat fromEuler(const glm::vec3& degrees);  // Z, then X, then Y, as a 3D editor does
   static glm::vec3 toEuler(const glm::quat& q);          // degrees, each in [0, 360)
@@ -78,6 +80,7 @@ class Transform final : public Object {
   mutable glm::mat4 world_{1.0f};
   mutable bool dirty_ = true;
   unsigned long version_ = 1;
+  inline static unsigned long changeCount_ = 0;
 };
 
 }  // namespace ph
