@@ -64,6 +64,10 @@ bool Input::pointerUp() {
   Input* in = current();
   return in && in->pointerUp_;
 }
+bool Input::pointerCanceled() {
+  Input* in = current();
+  return in && in->pointerCanceled_;
+}
 glm::vec2 Input::pointerPosition() {
   Input* in = current();
   return in ? in->pointerPos_ : glm::vec2(0.0f);
@@ -128,7 +132,7 @@ void Input::advancePhases() {
     f.changed = false;
   }
   for (KeyState& k : keys_) k.down = k.up = false;
-  pointerDown_ = pointerUp_ = false;
+  pointerDown_ = pointerUp_ = pointerCanceled_ = false;
 }
 
 bool Input::apply(const Event& e) {
@@ -178,6 +182,7 @@ bool Input::apply(const Event& e) {
       if (e.id == primaryId_) {
         primaryId_ = -1;
         pointerUp_ = true;
+        pointerCanceled_ = e.kind == EventKind::Cancel;
       }
       return true;
     }

@@ -42,6 +42,7 @@ class Input : public System {
   static bool pointerDown();   // it went down this frame
   static bool pointerHeld();   // it is down (also in the frame it went down)
   static bool pointerUp();     // it came up (or was cancelled) this frame
+  static bool pointerCanceled();  // it was cancelled this frame (pointerUp too): no click should follow
   static glm::vec2 pointerPosition();  // pixels from the bottom-left; stays at the last point after release
 
   static bool multiTouchEnabled();
@@ -99,6 +100,7 @@ class Input : public System {
   int primaryId_ = -1;  // finger the pointer follows; -1 when no pointer is held
   bool pointerDown_ = false;
   bool pointerUp_ = false;
+  bool pointerCanceled_ = false;
   glm::vec2 pointerPos_{0.0f};
 };
 

@@ -71,6 +71,7 @@ TEST_F(InputTest, CancelEndsWithCanceledPhase) {
   step();
   EXPECT_EQ(phases(), std::vector<P>{P::Canceled});
   EXPECT_TRUE(Input::pointerUp());
+  EXPECT_TRUE(Input::pointerCanceled());
   step();
   EXPECT_EQ(Input::touchCount(), 0);
 }

@@ -1,0 +1,202 @@
+// The UI components, their data declarations and the click bindings of buttons.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/loader.h"
+#include "platform/core/log.h"
+#include "platform/ui/ui_internal.h"
+
+namespace ph {
+
+PH_DEFINE_CLASS(RectPlacement)
+void RectPlacement::reflect(ClassBuilder<RectPlacement>& c) {
+  c.field("anchor", &RectPlacement::anchor)
+      .field("anchorMax", &RectPlacement::anchorMax)
+      .field("pivot", &RectPlacement::pivot)
+      .field("position", &RectPlacement::position)
+      .field("size", &RectPlacement::size);
+}
+
+PH_DEFINE_CLASS(Canvas)
+void Canvas::reflect(ClassBuilder<Canvas>& c) {
+  c.field("sortingOrder", &Canvas::sortingOrder).field("referenceHeight", &Canvas::referenceHeight);
+  c.validate([](const Canvas& canvas, std::vector<std::string>& problems) {
+    if (!(canvas.referenceHeight > 0)) problems.push_back("referenceHeight: must be above 0 (1080 is used)");
+  });
+}
+
+PH_DEFINE_CLASS(Image)
+void Image::reflect(ClassBuilder<Image>& c) {
+  c.field("picture", &Image::picture)
+      .field("color", &Image::color)
+      .field("raycastTarget", &Image::raycastTarget)
+      .field("preserveAspect", &Image::preserveAspect);
+  c.validate([](const Image& image, std::vector<std::string>& problems) {
+    if (std::string p = image.picture.problem(); !p.empty()) problems.push_back("picture: " + p);
+  });
+}
+
+PH_DEFINE_CLASS(Label)
+void Label::reflect(ClassBuilder<Label>& c) {
+  c.field("text", &Label::text).field("color", &Label::color).field("size", &Label::size);
+}
+
+PH_DEFINE_CLASS(ProgressBar)
+void ProgressBar::reflect(ClassBuilder<ProgressBar>& c) {
+  c.field("value", &ProgressBar::value_)
+      .field("fillColor", &ProgressBar::fillColor)
+      .field("backgroundColor", &ProgressBar::backgroundColor)
+      .field("fillPicture", &ProgressBar::fillPicture)
+      .field("backgroundPicture", &ProgressBar::backgroundPicture);
+}
+
+void ProgressBar::setValue(float v) { value_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+void ProgressBar::onCreate() { setValue(value_); }
+
+PH_DEFINE_CLASS(Button)
+void Button::reflect(ClassBuilder<Button>& c) {
+  c.field("picture", &Button::picture)
+      .field("color", &Button::color)
+      .field("text", &Button::text)
+      .field("textColor", &Button::textColor)
+      .field("textSize", &Button::textSize)
+      .field("onClick", &Button::onClick)
+      .field("interactable", &Button::interactable)
+      .field("pressedTint", &Button::pressedTint)
+      .field("disabledTint", &Button::disabledTint);
+  c.validate([](const Button& b, std::vector<std::string>& problems) {
+    if (std::string p = b.picture.problem(); !p.empty()) problems.push_back("picture: " + p);
+    for (const std::string& p : b.bindingProblems()) problems.push_back("onClick: " + p);
+  });
+}
+
+std::string parseBinding(const std::string& text, ClickBinding& out) {
+  out = {};
+  const std::string form = "\"" + text + "\" is not of the form \"/path:Class.step\" or \"/path:Class.step(argument)\"";
+  std::string head = text;
+  if (const auto open = text.find('('); open != std::string::npos) {
+    if (text.back() != ')') return form;
+    out.argument = text.substr(open + 1, text.size() - open - 2);
+    out.hasArgument = true;
+    head = text.substr(0, open);
+  }
+  const auto colon = head.rfind(':');
+  if (colon == std::string::npos || colon == 0) return form;
+  out.path = head.substr(0, colon);
+  const std::string member = head.substr(colon + 1);
+  const auto dot = member.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == member.size()) return form;
+  out.className = member.substr(0, dot);
+  out.step = member.substr(dot + 1);
+  return {};
+}
+
+namespace {
+
+// One step of a path: ".", "..", NAME or NAME[K] (the K-th child of that name).
+Transform* stepTo(Transform* at, std::string_view seg) {
+  if (seg.empty() || seg == ".") return at;
+  if (seg == "..") return at->parent();
+  std::string name(seg);
+  int want = 0;
+  if (const auto open = seg.rfind('['); open != std::string_view::npos && seg.back() == ']' && open + 2 < seg.size()) {
+    const std::string_view digits = seg.substr(open + 1, seg.size() - open - 2);
+    if (std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+      want = std::stoi(std::string(digits));
+      name = std::string(seg.substr(0, open));
+    }
+  }
+  for (Transform* c : at->children())
+    if (!c->object().destroyed() && c->object().name() == name && want-- == 0) return c;
+  return nullptr;
+}
+
+// Walks "a/b/../c" from `from`; null when a step finds nothing.
+Transform* walk(Transform* from, std::string_view path) {
+  Transform* at = from;
+  while (at && !path.empty()) {
+    const auto slash = path.find('/');
+    at = stepTo(at, path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return at;
+}
+
+// An absolute path among the live roots, else (a scene still being checked) from the button's
+// own root; a relative one from the button's object.
+SceneObject* resolvePath(SceneObject& from, const std::string& path, std::string& error) {
+  Transform* t = nullptr;
+  if (!path.empty() && path.front() == '/') {
+    if (SceneObject* o = findByPath(path)) return o;
+    std::string_view rest = std::string_view(path).substr(1);
+    const auto slash = rest.find('/');
+    Transform* root = from.transform().root();
+    if (root && rest.substr(0, slash) == root->object().name())
+      t = slash == std::string_view::npos ? root : walk(root, rest.substr(slash + 1));
+  } else {
+    t = walk(&from.transform(), path);
+  }
+  if (!t) error = "no object at \"" + path + "\"";
+  return t ? &t->object() : nullptr;
+}
+
+// Finds what a binding calls; "" or what stands in the way.
+std::string resolveBinding(const Button& button, const std::string& text, Component*& target, const StepInfo*& step) {
+  target = nullptr;
+  step = nullptr;
+  ClickBinding b;
+  if (std::string e = parseBinding(text, b); !e.empty()) return e;
+  const std::string where = "\"" + text + "\": ";
+  std::string error;
+  SceneObject* o = resolvePath(button.object(), b.path, error);
+  if (!o) return where + error;
+  const ClassInfo* cls = ClassRegistry::find(b.className);
+  if (!cls) return where + "no class \"" + b.className + "\"";
+  for (const auto& c : o->components())
+    if (!c->destroyed() && c->classInfo().isA(*cls)) {
+      target = c.get();
+      break;
+    }
+  if (!target) return where + "the object \"" + o->name() + "\" has no " + b.className;
+  step = target->classInfo().findStep(b.step);
+  if (!step) return where + b.className + " has no step \"" + b.step + "\"";
+  if (step->arity == 0 && b.hasArgument) return where + b.className + "." + b.step + " takes no argument";
+  if (step->arity == 1 && !b.hasArgument) return where + b.className + "." + b.step + " needs an argument";
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::string> Button::bindingProblems() const {
+  std::vector<std::string> out;
+  for (const std::string& text : onClick) {
+    Component* target;
+    const StepInfo* step;
+    if (std::string e = resolveBinding(*this, text, target, step); !e.empty()) out.push_back(e);
+  }
+  return out;
+}
+
+void Button::click() {
+  const auto bindings = onClick;  // a step may change the list
+  for (const std::string& text : bindings) {
+    Component* target;
+    const StepInfo* step;
+    if (std::string e = resolveBinding(*this, text, target, step); !e.empty()) {
+      log::warning("UI: button " + objectPath(object()) + ": onClick " + e + "; nothing is called");
+      continue;
+    }
+    ClickBinding b;
+    parseBinding(text, b);
+    step->call(*target, b.argument);
+  }
+  clicked.raise();
+}
+
+bool Button::pressed() const {
+  UiSystem* sys = Engine::hasInstance() ? Engine::get().system<UiSystem>() : nullptr;
+  return sys && sys->pressed_.get() == this && sys->pressedInside_;
+}
+
+}  // namespace ph
