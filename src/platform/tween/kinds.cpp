@@ -78,7 +78,12 @@ bool resolve(Tweens::Record& r, Object*& target) {
     return true;
   }
   target = r.target.get();
-  return target && !target->destroyed();
+  if (!target || target->destroyed()) return false;
+  // A transform goes with its object, which is marked at once while the transform is not.
+  if (isTransformKind(r.property)) return !static_cast<Transform*>(target)->object().destroyed();
+  if (r.property == TweenProperty::Float)
+    if (auto* t = dynamic_cast<Transform*>(target)) return !t->object().destroyed();
+  return true;
 }
 
 void start(Tweens::Record& r, Object* target) {

@@ -269,7 +269,9 @@ bool sameTarget(const Tweens::Record& r, const Object& target) {
 
 int Tweens::kill(const Object& target, bool complete) {
   int count = 0;
-  for (std::size_t i = 0; i < records_.size(); ++i)
+  // Only the tweens there now: a completion step may start new ones on the same target.
+  const std::size_t n = records_.size();
+  for (std::size_t i = 0; i < n; ++i)
     if ((!records_[i].dead || records_[i].completing) && sameTarget(records_[i], target)) {
       finish(i, complete);
       ++count;

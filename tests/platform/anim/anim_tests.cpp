@@ -40,6 +40,11 @@ class NoReferences : public ReadContext {
   std::string dir = std::string(PH_TEST_DIR) + "/platform/anim/fixtures";
 };
 
+class NamePaths : public WriteContext {
+ public:
+  std::string pathOf(const SceneObject& o) const override { return "/" + o.name(); }
+};
+
 class AnimTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -254,6 +259,18 @@ TEST_F(AnimTest, TheCheckerNamesBadClipsTransitionsPathsAndSteps) {
   problems.clear();
   good.classInfo().validateAll(good, problems);
   EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(AnimTest, TheDumpListsEachPlayersState) {
+  auto& p = player({"idle", "move"});
+  p.play("move");
+  frames(30);
+  Json root;
+  engine.system<Animator>()->dumpState(root, NamePaths());
+  ASSERT_EQ(root["animation"].size(), 1u);
+  EXPECT_EQ(root["animation"][0]["path"], "/figure");
+  EXPECT_EQ(root["animation"][0]["state"], "move");
+  EXPECT_NEAR(root["animation"][0]["time"].get<float>(), 0.5f, 1e-3f);
 }
 
 TEST_F(AnimTest, FieldsReadFromSceneData) {

@@ -366,6 +366,12 @@ TEST_F(TweenTest, ATweenOfADestroyedTargetStopsSilently) {
   EXPECT_EQ(ticks, 5);
   engine.destroy(o);
   frames(60);
+  // Destroyed in the very frame a tween would end: its step does not run either.
+  SceneObject& late = engine.createObject("late");
+  tween::move(late.transform(), {1, 0, 0}, 0.1f).onComplete([&] { done = true; });
+  frames(5);
+  engine.destroy(late);
+  frames(1);
   EXPECT_FALSE(done);
   EXPECT_EQ(ticks, 5);
   EXPECT_EQ(tweens->count(), 0u);
