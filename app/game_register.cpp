@@ -1,9 +1,19 @@
 #include "game_register.h"
 
+#include "audio/sounds.h"
+#include "camera/camera.h"
+#include "input/input.h"
+#include "play/play.h"
+
 namespace ph {
 
 // Each game folder exposes one register function in its public header; they are called here,
 // in the order the folders build on each other.
-void registerGameClasses() {}
+void registerGameClasses() {
+  playhouse::registerInputClasses();
+  playhouse::registerSoundClasses();
+  playhouse::registerCameraClasses();
+  playhouse::registerPlayClasses();
+}
 
 }  // namespace ph

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/anim/anim.h"
 #include "platform/core/loader.h"
+#include "platform/render/render.h"
 #include "platform/host/runtime.h"
 
 namespace ph {
@@ -47,6 +50,8 @@ void checkOne(const std::string& dir, std::vector<std::string>& problems,
 std::vector<std::string> checkContent(const std::string& contentDir, const std::function<void()>& registerGame) {
   registerPlatformClasses();
   if (registerGame) registerGame();
+  setContentDir(contentDir);
+  setAnimationClipFolder(contentDir + "/clips");
   std::vector<std::string> problems;
   {
     Engine engine;
@@ -77,6 +82,7 @@ std::vector<std::string> checkContent(const std::string& contentDir, const std::
       roots.clear();
     });
   }
+  for (auto& p : audio::checkSounds(contentDir)) problems.push_back(std::move(p));
   // A template's problem shows once, not again for every scene that uses it.
   std::vector<std::string> unique;
   std::set<std::string> seen;

@@ -7,20 +7,15 @@
 #include "platform/core/dump.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/render/render.h"
 
 namespace ph {
 namespace fs = std::filesystem;
 
 namespace {
-ShotWriter& shotWriter() {
-  static ShotWriter w;
-  return w;
-}
 // Whole frames covering `seconds` (a small tolerance so 0.5 s at 1/60 is 30 frames, not 31).
 int framesFor(float seconds, float dt) { return seconds <= 0 ? 0 : int(std::ceil(seconds / dt - 1e-4)); }
 }  // namespace
-
-void setShotWriter(ShotWriter writer) { shotWriter() = std::move(writer); }
 
 void ScriptPlayer::frames(int count) {
   for (int i = 0; i < count && !runtime_.engine().quitRequested(); ++i) {
@@ -100,11 +95,10 @@ std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c)
     case Op::Resume: runtime_.engine().setAppPaused(false); return {};
     case Op::Shot: {
       if (options_.shots.empty()) return at + "shot: no --shots folder given";
-      if (!shotWriter()) return at + "shot: this build cannot draw frames";
       std::error_code ec;
       fs::create_directories(options_.shots, ec);
-      const std::string err = shotWriter()(runtime_.engine(), (fs::path(options_.shots) / (c.text + ".png")).string());
-      return err.empty() ? "" : at + "shot: " + err;
+      const std::string file = (fs::path(options_.shots) / (c.text + ".png")).string();
+      return renderToPng(runtime_.engine(), file) ? "" : at + "shot: " + file + " cannot be written";
     }
     case Op::Dump: {
       if (options_.dump.empty()) return at + "dump: no --dump file given (dumps are written beside it)";

@@ -37,10 +37,6 @@ class ScriptPlayer {
   long framesRun_ = 0;
 };
 
-// The PNG writer for "shot NAME", installed by the drawing module; "" or what went wrong.
-using ShotWriter = std::function<std::string(Engine&, const std::string& file)>;
-void setShotWriter(ShotWriter writer);
-
 // Runs the whole headless session; the exit status (0 done, 1 script or content error).
 int runHeadless(const RunOptions& options, const std::function<void()>& registerGame);
 

@@ -2,14 +2,54 @@
 
 #include <cctype>
 
+#include "platform/anim/anim.h"
+#include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/store/store.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui.h"
 
 namespace ph {
 
 void registerPlatformClasses() {
   registerCoreClasses();
+  registerPhysicsClasses();
+  registerRenderClasses();
+  registerTweenClasses();
+  registerAnimClasses();
+  registerAudioClasses();
+  registerUiClasses();
 }
+
+namespace {
+// The services of a playing engine, in the order of the frame's stages.
+void addServices(Engine& engine, const RuntimeOptions& o) {
+  // 1. Input, then the UI layer, which takes presses before anyone else reads them.
+  engine.addSystem(std::make_unique<Input>());
+  installUi(engine);
+  // 2-3. Fixed steps and pointer callbacks on colliders, on top of what is drawn on top.
+  auto& physics = engine.addSystem(std::make_unique<PhysicsWorld>());
+  physics.setDrawOrder([](const SceneObject& a, const SceneObject& b) { return compareDrawOrder(a, b); });
+  physics.setScreenToWorld([](glm::vec2 screen) {
+    const Camera* cam = Camera::main();
+    return cam ? glm::vec2(cam->screenToWorld(glm::vec3(screen, 0.0f))) : screen;
+  });
+  // 5-6. Tweens after timed calls; animation players, then particles.
+  Tweens::install(engine);
+  Animator::install(engine);
+  installRender(engine);
+  // Sound and settings: a silent recording output headless; the settings file of --prefs.
+  engine.addSystem(std::make_unique<Audio>(o.headless ? AudioOutput::Silent : AudioOutput::Device));
+  const std::string prefs = o.prefsFile.empty() ? Store::defaultPath() : o.prefsFile;
+  if (prefs.empty())
+    engine.addSystem(std::make_unique<Store>());
+  else
+    engine.addSystem(std::make_unique<Store>(prefs));
+}
+}  // namespace
 
 Runtime::Runtime(RuntimeOptions options, std::function<void()> registerGame) : options_(std::move(options)) {
   registerPlatformClasses();
@@ -23,9 +63,11 @@ Runtime::Runtime(RuntimeOptions options, std::function<void()> registerGame) : o
   std::string err = loader_->loadProject(*engine_);
   if (err.empty()) err = loader_->loadBuildList(*engine_);
   error_ = err;
+  setContentDir(options_.contentDir);
+  setAnimationClipFolder(options_.contentDir + "/clips");
   if (!options_.services) return;
-  // Frame order: input first (the UI layer takes presses before anyone else reads them).
-  engine_->addSystem(std::make_unique<Input>());
+  addServices(*engine_, options_);
+  audio::loadSounds(options_.contentDir);
 }
 
 Runtime::~Runtime() {
