@@ -1,0 +1,268 @@
+// Circle, point and ray queries over a small scene: what is found, in what order, and what is left
+// out (disabled colliders, masked layers); colliders that follow their transforms; bad settings.
+#include <cmath>
+
+#include "platform/physics/physics_scene.h"
+
+namespace phtest {
+namespace {
+
+using ph::Collider;
+using ph::LayerMask;
+using Names = std::vector<std::string>;
+
+class OverlapQueries : public PhysicsScene {
+ protected:
+  void SetUp() override {
+    // Created in this order: query results must come in this order, whatever the distances.
+    box("wall", {0, 0}, {2, 2});
+    circle("ball", {1.4f, 0}, 0.5f);
+    box("off", {0, 0}, {2, 2}).setEnabled(false);
+    box("hidden", {0, 0}, {1, 1}).object().setLayer(layer("Ignore Raycast"));
+    box("item", {0.6f, 0.6f}, {0.5f, 0.5f}).object().setLayer(layer("InteractableObject"));
+    box("diamond", {4, 0}, {1, 1}).transform().setEulerAngles({0, 0, 45});
+    polygon("ell", {10, 0}, {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});  // concave
+    circle("sensor", {0, -0.5f}, 0.2f).isTrigger = true;
+    polygon("tri", {-3, 0}, {{0, 0}, {0, 1}, {1, 0}});  // clockwise
+  }
+};
+
+struct OverlapCase {
+  const char* what;
+  bool point;  // a point query, else a circle of `radius`
+  glm::vec2 at;
+  float radius;
+  enum { Defaults, All, Interactable } mask;
+  Names expected;
+};
+
+TEST_F(OverlapQueries, FindWhatOverlapsInCreationOrder) {
+  const OverlapCase cases[] = {
+      {"point in two boxes", true, {0.6f, 0.6f}, 0, OverlapCase::Defaults, {"wall", "item"}},
+      {"disabled and Ignore Raycast left out", true, {0, 0}, 0, OverlapCase::Defaults, {"wall"}},
+      {"every layer finds Ignore Raycast", true, {0, 0}, 0, OverlapCase::All, {"wall", "hidden"}},
+      {"a mask of one layer", true, {0.6f, 0.6f}, 0, OverlapCase::Interactable, {"item"}},
+      {"edge of the wall, inside the ball", false, {0.95f, 0}, 0.01f, OverlapCase::Defaults, {"wall", "ball"}},
+      {"triggers are found", false, {0, -0.5f}, 0.05f, OverlapCase::Defaults, {"wall", "sensor"}},
+      {"inside the turned box", true, {4.6f, 0}, 0, OverlapCase::Defaults, {"diamond"}},
+      {"inside its unturned square only", true, {4.4f, 0.4f}, 0, OverlapCase::Defaults, {}},
+      {"circle reaching the turned edge", false, {4.4f, 0.4f}, 0.1f, OverlapCase::Defaults, {"diamond"}},
+      {"circle short of the turned edge", false, {4.4f, 0.4f}, 0.05f, OverlapCase::Defaults, {}},
+      {"in the notch of the concave polygon", true, {11.5f, 1.5f}, 0, OverlapCase::Defaults, {}},
+      {"in its upright arm", true, {10.5f, 1.5f}, 0, OverlapCase::Defaults, {"ell"}},
+      {"in its lying arm", true, {11.5f, 0.5f}, 0, OverlapCase::Defaults, {"ell"}},
+      {"circle in the notch, short", false, {11.5f, 1.5f}, 0.4f, OverlapCase::Defaults, {}},
+      {"circle in the notch, reaching", false, {11.5f, 1.5f}, 0.6f, OverlapCase::Defaults, {"ell"}},
+      {"clockwise points", true, {-2.8f, 0.1f}, 0, OverlapCase::Defaults, {"tri"}},
+      {"empty space", false, {50, 50}, 1, OverlapCase::Defaults, {}},
+      {"wide circle: creation order, not distance", false, {0, 0}, 20, OverlapCase::Defaults,
+       {"wall", "ball", "item", "diamond", "ell", "sensor", "tri"}},
+  };
+  for (const auto& c : cases) {
+    const LayerMask mask = c.mask == OverlapCase::All ? LayerMask{}
+                           : c.mask == OverlapCase::Interactable ? only("InteractableObject")
+                                                                 : defaults();
+    const auto found = c.point ? world->overlapPoint(c.at, mask) : world->overlapCircle(c.at, c.radius, mask);
+    EXPECT_EQ(names(found), c.expected) << c.what;
+  }
+}
+
+TEST_F(OverlapQueries, FreeFunctionsUseTheDefaultLayers) {
+  EXPECT_EQ(names(ph::physics::overlapPoint({0, 0})), Names{"wall"});
+  EXPECT_EQ(names(ph::physics::overlapCircle({0, 0}, 0.1f)), Names{"wall"});
+}
+
+TEST_F(OverlapQueries, OverlapOfAColliderLeavesItselfOut) {
+  Collider* item = engine.find("item")->getComponent<Collider>();
+  EXPECT_EQ(names(world->overlapCollider(*item, LayerMask{})), (Names{"wall", "hidden"}));
+  EXPECT_EQ(names(world->overlapCollider(*item, defaults())), Names{"wall"});
+  Collider* off = engine.find("off")->getComponent<Collider>();
+  EXPECT_TRUE(world->overlapCollider(*off, LayerMask{}).empty()) << "a disabled collider overlaps nothing";
+}
+
+// ---------------------------------------------------------------- rays
+
+class RayQueries : public PhysicsScene {
+ protected:
+  void SetUp() override {
+    box("low", {0, -4}, {1, 1});
+    box("high", {0, 2}, {1, 1});
+    box("mid", {0, -1}, {1, 1});
+    box("twinB", {0.3f, -6}, {1, 1});  // same top and bottom as twinA: a tie
+    box("twinA", {-0.3f, -6}, {1, 1});
+    box("ignored", {0, -3}, {1, 0.5f}).object().setLayer(layer("Ignore Raycast"));
+    circle("far", {0, -5000}, 1);
+  }
+};
+
+TEST_F(RayQueries, EveryHitNearestFirstTiesInCreationOrder) {
+  struct Case {
+    const char* what;
+    glm::vec2 origin, direction;
+    float distance;
+    bool allLayers;
+    Names expected;
+  } cases[] = {
+      {"down, unlimited", {0, 5}, {0, -1}, ph::physics::kUnlimited, false, {"high", "mid", "low", "twinB", "twinA", "far"}},
+      {"a long direction is only a direction", {0, 5}, {0, -40}, 6.0f, false, {"high", "mid"}},
+      {"limited", {0, 5}, {0, -1}, 6.0f, false, {"high", "mid"}},
+      {"up through the tie", {0, -10}, {0, 1}, 100, false, {"twinB", "twinA", "low", "mid", "high"}},
+      {"every layer", {0, -2}, {0, -1}, 1.2f, true, {"ignored"}},
+      {"starting inside: that one first", {0, 2}, {0, -1}, 100, false, {"high", "mid", "low", "twinB", "twinA"}},
+      {"zero direction is a point query", {0, -1}, {0, 0}, 100, false, {"mid"}},
+      {"zero direction on empty space", {3, 3}, {0, 0}, 100, false, {}},
+      {"sideways past everything", {-5, 10}, {1, 0}, 100, false, {}},
+  };
+  for (const auto& c : cases) {
+    const auto hits = world->raycast(c.origin, c.direction, c.distance, c.allLayers ? LayerMask{} : defaults());
+    EXPECT_EQ(names(hits), c.expected) << c.what;
+  }
+}
+
+TEST_F(RayQueries, HitsCarryPointNormalAndDistance) {
+  const auto hits = world->raycast({0, 5}, {0, -1}, 20, defaults());
+  ASSERT_GE(hits.size(), 3u);
+  EXPECT_NEAR(hits[0].distance, 2.5f, 1e-4f);
+  EXPECT_NEAR(hits[0].point.y, 2.5f, 1e-4f);
+  EXPECT_NEAR(hits[0].normal.y, 1.0f, 1e-4f);
+  EXPECT_NEAR(hits[1].distance, 5.5f, 1e-4f);
+  EXPECT_NEAR(hits[2].point.y, -3.5f, 1e-4f);
+  const auto inside = world->raycast({0, 2}, {0, -1}, 20, defaults());
+  EXPECT_EQ(inside[0].distance, 0.0f);
+  EXPECT_EQ(inside[0].point, glm::vec2(0, 2));
+}
+
+// ---------------------------------------------------------------- colliders follow their objects
+
+TEST_F(PhysicsScene, StaticCollidersFollowMovesScalesAndTurnsBeforeEveryQuery) {
+  ph::BoxCollider& mover = box("mover", {0, 0}, {1, 1});
+  ph::Transform& t = mover.transform();
+  EXPECT_EQ(names(world->overlapPoint({0, 0}, defaults())), Names{"mover"});
+
+  t.setPosition({5, 0, 0});
+  EXPECT_TRUE(world->overlapPoint({0, 0}, defaults()).empty()) << "moved away in the same step";
+  EXPECT_EQ(names(world->overlapPoint({5, 0}, defaults())), Names{"mover"});
+
+  EXPECT_TRUE(world->overlapPoint({6.2f, 0}, defaults()).empty());
+  t.setLocalScale({3, 1, 1});
+  EXPECT_EQ(names(world->overlapPoint({6.2f, 0}, defaults())), Names{"mover"}) << "a wider shape after the scale change";
+
+  t.setEulerAngles({0, 60, 0});  // turned about y: drawn half as wide, and so is the shape
+  EXPECT_TRUE(world->overlapPoint({6.2f, 0}, defaults()).empty());
+  EXPECT_EQ(names(world->overlapPoint({5.7f, 0}, defaults())), Names{"mover"});
+  const ph::ColliderBounds b = mover.bounds();
+  EXPECT_NEAR(b.size().x, 1.5f, 1e-4f);
+  EXPECT_NEAR(b.size().y, 1.0f, 1e-4f);
+
+  t.setEulerAngles({0, 0, 90});  // a plain turn: the body turns, the shape stays
+  EXPECT_EQ(names(world->overlapPoint({5, 1.4f}, defaults())), Names{"mover"});
+  EXPECT_TRUE(world->overlapPoint({6.2f, 0}, defaults()).empty());
+
+  ph::SceneObject& parent = object("parent", {0, 0});
+  ph::SceneObject& child = object("child", {1, 0}, &parent.transform());
+  child.addComponent<ph::CircleCollider>().radius = 0.25f;
+  parent.transform().setPosition({0, 10, 0});
+  EXPECT_EQ(names(world->overlapPoint({1, 10}, defaults())), Names{"child"}) << "moved with its parent";
+  parent.transform().setLocalScale({2, 2, 1});
+  EXPECT_EQ(names(world->overlapPoint({2.4f, 10}, defaults())), Names{"child"}) << "grown with its parent";
+}
+
+TEST_F(PhysicsScene, CollidersAddedAndRemovedAtRunTime) {
+  ph::SceneObject& o = object("coat", {0, 0});
+  steps(1);
+  auto& fitted = o.addComponent<ph::BoxCollider>();
+  fitted.size = {4, 1};  // fitted by code to a new picture, in the same step
+  EXPECT_EQ(names(world->overlapPoint({1.8f, 0}, defaults())), Names{"coat"});
+
+  fitted.setEnabled(false);
+  EXPECT_TRUE(world->overlapPoint({0, 0}, defaults()).empty()) << "a disabled collider leaves at once";
+  fitted.setEnabled(true);
+  EXPECT_EQ(names(world->overlapPoint({0, 0}, defaults())), Names{"coat"});
+
+  o.setActive(false);
+  EXPECT_TRUE(world->overlapPoint({0, 0}, defaults()).empty()) << "an inactive object has no collider";
+  o.setActive(true);
+
+  engine.destroy(fitted);
+  steps(1);
+  EXPECT_TRUE(world->overlapPoint({0, 0}, defaults()).empty());
+  EXPECT_EQ(o.getComponent<Collider>(), nullptr);
+
+  steps(1);
+  auto& later = o.addComponent<ph::CircleCollider>();  // a newer collider reports after older ones
+  auto& other = box("other", {0, 0}, {1, 1});
+  EXPECT_LT(later.creationIndex(), other.creationIndex());
+  EXPECT_EQ(names(world->overlapPoint({0, 0}, defaults())), (Names{"coat", "other"}));
+}
+
+TEST_F(PhysicsScene, ShapeSettingsChangedByCodeApplyByTheNextFrame) {
+  ph::BoxCollider& b = box("shelf", {0, 0}, {1, 1});
+  steps(1);
+  b.size = {6, 1};
+  b.offset = {1, 0};
+  steps(1);
+  EXPECT_EQ(names(world->overlapPoint({3.9f, 0}, defaults())), Names{"shelf"});
+  EXPECT_TRUE(world->overlapPoint({-2.5f, 0}, defaults()).empty());
+}
+
+// ---------------------------------------------------------------- bad settings
+
+TEST(ColliderRules, TheCheckerNamesBadShapes) {
+  ph::Engine engine;
+  engine.addSystem(std::make_unique<ph::PhysicsWorld>());
+  auto& o = engine.createObject("bad");
+  auto& negativeBox = o.addComponent<ph::BoxCollider>();
+  negativeBox.size = {-1, 2};
+  auto& goodBox = o.addComponent<ph::BoxCollider>();
+  auto& negativeCircle = o.addComponent<ph::CircleCollider>();
+  negativeCircle.radius = -0.5f;
+  auto& twoPoints = o.addComponent<ph::PolygonCollider>();
+  twoPoints.points = {{0, 0}, {1, 0}};
+  auto& flat = o.addComponent<ph::PolygonCollider>();
+  flat.points = {{0, 0}, {1, 0}, {2, 0}};
+  auto& goodPolygon = o.addComponent<ph::PolygonCollider>();
+
+  struct Case {
+    const ph::Component* c;
+    const char* expected;  // "" for no problem
+  } cases[] = {
+      {&negativeBox, "size: must not be negative"},
+      {&goodBox, ""},
+      {&negativeCircle, "radius: must not be negative"},
+      {&twoPoints, "points: a polygon needs at least three points, got 2"},
+      {&flat, "points: the points enclose no area"},
+      {&goodPolygon, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> problems;
+    c.c->classInfo().validateAll(*c.c, problems);
+    if (std::string(c.expected).empty()) {
+      EXPECT_TRUE(problems.empty()) << c.c->classInfo().name;
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.expected;
+      EXPECT_NE(problems[0].find(c.expected), std::string::npos) << problems[0];
+    }
+  }
+}
+
+TEST_F(PhysicsScene, BadShapesAtRunTimeLeaveTheObjectWithoutACollider) {
+  auto& negative = box("negative", {0, 0}, {-1, 1});
+  auto& noRadius = circle("noRadius", {0, 0}, -2);
+  auto& line = polygon("line", {0, 0}, {{0, 0}, {1, 1}});
+  auto& edgeOn = box("edgeOn", {0, 0}, {1, 1});
+  edgeOn.transform().setEulerAngles({0, 90, 0});  // a door seen edge-on covers nothing
+  steps(3);
+  EXPECT_TRUE(world->overlapCircle({0, 0}, 2, ph::LayerMask{}).empty());
+  EXPECT_TRUE(world->raycast({0, 5}, {0, -1}, 10, ph::LayerMask{}).empty());
+  for (Collider* c : std::initializer_list<Collider*>{&negative, &noRadius, &line, &edgeOn}) EXPECT_FALSE(c->hasShape()) << c->name();
+  EXPECT_TRUE(ph::log::contains("/negative: BoxCollider has a negative size; the object has no collider"));
+  EXPECT_TRUE(ph::log::contains("/line: PolygonCollider has fewer than three points"));
+
+  negative.size = {1, 1};  // mended by code: the shape comes back
+  steps(1);
+  EXPECT_TRUE(negative.hasShape());
+  EXPECT_EQ(names(world->overlapPoint({0, 0}, defaults())), Names{"negative"});
+}
+
+}  // namespace
+}  // namespace phtest
