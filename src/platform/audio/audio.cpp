@@ -7,6 +7,7 @@
 
 #include "platform/audio/backend.h"
 #include "platform/audio/sounds.h"
+#include "platform/core/loader.h"
 #include "platform/core/log.h"
 
 namespace ph {
@@ -14,28 +15,11 @@ namespace {
 
 constexpr std::size_t kMostRecords = 100000;  // a long window session must not grow without end
 
-// The object's path as the dump writes it: names from the root, NAME[K] where siblings share a name.
-std::string objectPath(const SceneObject& o) {
-  std::vector<std::string> parts;
-  for (const Transform* t = &o.transform(); t; t = t->parent()) {
-    const std::string& name = t->object().name();
-    std::vector<Transform*> siblings = t->parent() ? t->parent()->children() : Engine::get().roots();
-    int index = 0, same = 0;
-    for (Transform* s : siblings) {
-      if (s->object().name() != name) continue;
-      if (s == t) index = same;
-      same++;
-    }
-    parts.push_back(same > 1 ? name + "[" + std::to_string(index) + "]" : name);
-  }
-  std::string path;
-  for (auto it = parts.rbegin(); it != parts.rend(); ++it) path += "/" + *it;
-  return path;
-}
-
 bool warnedNoService = false;
 
-Audio* service() {
+// A source plays only while it is live, as the editor the scenes come from has it.
+Audio* service(const AudioSource& s) {
+  if (!s.isActiveAndEnabled()) return nullptr;
   Audio* a = Audio::get();
   if (!a && !warnedNoService) {
     log::warning("audio: no audio service; sounds are not played");
@@ -69,7 +53,7 @@ void AudioSource::reflect(ClassBuilder<AudioSource>& c) {
 
 void AudioSource::play() {
   if (clip.empty()) return;
-  if (Audio* a = service()) {
+  if (Audio* a = service(*this)) {
     // An unknown clip plays nothing and leaves what is sounding alone.
     const int v = a->start(*this, clip, false, 1);
     if (v == 0) return;
@@ -80,7 +64,7 @@ void AudioSource::play() {
 
 void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
   if (clipName.empty()) return;
-  if (Audio* a = service()) a->start(*this, clipName, true, volumeScale);
+  if (Audio* a = service(*this)) a->start(*this, clipName, true, volumeScale);
 }
 
 void AudioSource::stop() {

@@ -32,6 +32,7 @@ class AudioSource : public Component {
   bool ignoreListenerVolume = false;  // exempt from the master volume
   bool ignoreListenerPause = false;   // keeps sounding under the master pause
 
+  // Both play only while the source is live (enabled, on an active object).
   void play();  // starts `clip` from the beginning, replacing what play() started before
   void playOneShot(const std::string& clipName, float volumeScale = 1);  // overlaps everything
   void stop();  // stops the clip and every one-shot of this source

@@ -239,6 +239,9 @@ TEST_F(AudioTest, PlayOnAwakeFollowsTheSourceBeingLive) {
   EXPECT_TRUE(s.isPlaying());
   o.setActive(false);
   EXPECT_FALSE(s.isPlaying());
+  s.play();  // a source plays only while it is live
+  s.playOneShot("tick");
+  EXPECT_FALSE(s.isPlaying());
   s.playOnAwake = false;
   o.setActive(true);
   EXPECT_FALSE(s.isPlaying());
