@@ -111,6 +111,8 @@ class Engine {
   // Root objects: persistent ones first, then the scene's, in order.
   std::vector<Transform*> roots() const;
   std::vector<Transform*>& rootList(bool persistent) { return persistent ? persistentRoots_ : sceneRoots_; }
+  // Roots of a scene being built aside (inside the scene builder); empty otherwise.
+  const std::vector<Transform*>& stagingRoots() const { return stagingRoots_; }
   // First active object of that name (a path "a/b" starts at a root).
   SceneObject* find(std::string_view nameOrPath) const;
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;  // active ones, hierarchy order

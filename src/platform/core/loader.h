@@ -30,7 +30,8 @@ Json componentFields(const Component& component, const WriteContext& ctx);
 std::string objectPath(const SceneObject& object);
 // Every object under `roots` in hierarchy order (inactive ones too) with its path.
 void walkObjects(const std::vector<Transform*>& roots, const std::function<void(SceneObject&, const std::string&)>& visit);
-// The object at an absolute path ("/a/b", "NAME[K]" for same-named siblings) among the live roots.
+// The object at an absolute path ("/a/b", "NAME[K]" for same-named siblings) among the live roots,
+// else among the roots of a scene being built.
 SceneObject* findByPath(const std::string& path);
 
 // Parses a JSON file; "" or "FILE:LINE: not valid JSON: ..." / "FILE: cannot be read".

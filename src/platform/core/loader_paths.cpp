@@ -156,6 +156,7 @@ SceneObject* findByPath(const std::string& path) {
   PathSegment seg;
   if (!parseSegment(segments[0], seg)) return nullptr;
   Transform* root = pickNamed(Engine::get().roots(), seg);
+  if (!root) root = pickNamed(Engine::get().stagingRoots(), seg);  // a scene still being built or checked
   if (!root) return nullptr;
   std::string error;
   Transform* t = descend(root, segments, 1, error, "/" + std::string(segments[0]));
