@@ -177,10 +177,13 @@ void AnimationPlayer::bind() {
 }
 
 void AnimationPlayer::sample() {
-  for (std::size_t i = 0; i < clip_->tracks.size() && i < bindings_.size(); ++i) {
+  // Switching an object on or off runs its behaviours, which may play another state.
+  const auto hold = clipHold_;
+  const unsigned long run = playCount_;
+  for (std::size_t i = 0; i < hold->tracks.size() && i < bindings_.size() && playCount_ == run; ++i) {
     Object* target = bindings_[i].get();
     if (!target || target->destroyed()) continue;
-    const AnimationTrack& tr = clip_->tracks[i];
+    const AnimationTrack& tr = hold->tracks[i];
     switch (tr.property) {
       case TrackProperty::Position: {
         auto& t = static_cast<Transform&>(*target);
@@ -246,18 +249,19 @@ void AnimationPlayer::advance(float dt) {
   if (!clip_->loop || length <= 0) {
     time_ = std::min(to, length);
     sample();
-    fireEvents(from, time_, fresh);
+    if (playCount_ == run) fireEvents(from, time_, fresh);
     return;
   }
   if (to < length) {
     time_ = to;
     sample();
-    fireEvents(from, to, fresh);
+    if (playCount_ == run) fireEvents(from, to, fresh);
     return;
   }
   // The clip wraps: events to its end, then from the start of each new cycle.
   time_ = std::fmod(to, length);
   sample();
+  if (playCount_ != run) return;
   fireEvents(from, length, fresh);
   const int cycles = std::min(int(to / length), 4);  // a long stall does not replay every cycle
   for (int c = 1; c < cycles && playCount_ == run && isActiveAndEnabled(); ++c) fireEvents(0, length, true);

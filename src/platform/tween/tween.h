@@ -90,14 +90,8 @@ class Tweens : public System {
   void finish(std::size_t index, bool runStep);
   void compact();
 
-  std::vector<Record> records_;  // in start order
-  struct Slot {
-    std::uint32_t generation = 0;
-    std::uint32_t index = 0;
-  };
-  std::vector<Slot> slots_;
-  std::vector<std::uint32_t> freeSlots_;
-  bool dirty_ = false;  // records_ holds dead entries
+  struct Store;
+  std::unique_ptr<Store> store_;
 };
 
 namespace tween {

@@ -2,6 +2,7 @@
 // target operations (kill, pause, play).
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/core/log.h"
 #include "platform/tween/tween_record.h"
@@ -118,7 +119,19 @@ bool Tween::playing() const {
 
 // ---------------------------------------------------------------- the service
 
-Tweens::Tweens() = default;
+// A deque, so that a callback starting tweens never moves the record that is running it.
+struct Tweens::Store {
+  std::deque<Record> records;  // in start order
+  struct Slot {
+    std::uint32_t generation = 0;
+    std::uint32_t index = 0;
+  };
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> freeSlots;
+  bool dirty = false;  // records holds dead entries
+};
+
+Tweens::Tweens() : store_(std::make_unique<Store>()) {}
 Tweens::~Tweens() = default;
 
 Tweens& Tweens::install(Engine& engine) {
@@ -133,33 +146,33 @@ Tweens* Tweens::current() {
 
 Tween Tweens::add(Record&& r) {
   std::uint32_t slot;
-  if (!freeSlots_.empty()) {
-    slot = freeSlots_.back();
-    freeSlots_.pop_back();
+  if (!store_->freeSlots.empty()) {
+    slot = store_->freeSlots.back();
+    store_->freeSlots.pop_back();
   } else {
-    slot = std::uint32_t(slots_.size());
-    slots_.push_back({});
+    slot = std::uint32_t(store_->slots.size());
+    store_->slots.push_back({});
   }
   r.slot = slot;
   r.generation = nextGeneration();
-  slots_[slot] = {r.generation, std::uint32_t(records_.size())};
-  records_.push_back(std::move(r));
-  return Tween(slot, records_.back().generation);
+  store_->slots[slot] = {r.generation, std::uint32_t(store_->records.size())};
+  store_->records.push_back(std::move(r));
+  return Tween(slot, store_->records.back().generation);
 }
 
 Tweens::Record* Tweens::find(const Tween& t) {
-  if (t.slot_ >= slots_.size() || slots_[t.slot_].generation != t.generation_ || t.generation_ == 0) return nullptr;
-  Record& r = records_[slots_[t.slot_].index];
+  if (t.slot_ >= store_->slots.size() || store_->slots[t.slot_].generation != t.generation_ || t.generation_ == 0) return nullptr;
+  Record& r = store_->records[store_->slots[t.slot_].index];
   return r.dead && !r.completing ? nullptr : &r;
 }
 
 void Tweens::kill(const Tween& t, bool complete) {
-  if (find(t)) finish(slots_[t.slot_].index, complete);
+  if (find(t)) finish(store_->slots[t.slot_].index, complete);
 }
 
 // Ends a tween: killed (no step), or completed (jumps to its end and runs its step now).
 void Tweens::finish(std::size_t index, bool runStep) {
-  Record& r = records_[index];
+  Record& r = store_->records[index];
   if (r.dead) {
     // It ended this frame and its step has not run yet: a kill cancels the step.
     if (!r.completing) return;
@@ -170,17 +183,17 @@ void Tweens::finish(std::size_t index, bool runStep) {
   }
   r.dead = true;
   r.completing = false;
-  dirty_ = true;
+  store_->dirty = true;
   if (!runStep) return;
   Object* target = nullptr;
   if (!tweenkinds::resolve(r, target)) return;
   if (!r.started) {
-    tweenkinds::start(r, target);
     r.started = true;
+    tweenkinds::start(r, target);
   }
   const int last = r.loops < 0 ? r.cycle : r.loops - 1;
   tweenkinds::apply(r, target, valueAt(r, last, 1.0));
-  if (auto step = std::move(records_[index].onComplete)) step();
+  if (auto step = std::move(r.onComplete)) step();
 }
 
 void Tweens::tweens() {
@@ -188,15 +201,16 @@ void Tweens::tweens() {
   const double gameDt = time.deltaTime;
   const double realDt = time.unscaledDeltaTime;
   // Tweens started by completion steps below wait for the next frame.
-  const std::size_t n = records_.size();
+  const std::size_t n = store_->records.size();
   std::vector<std::size_t> ended;
+  auto& records = store_->records;
   for (std::size_t i = 0; i < n; ++i) {
-    Record& r = records_[i];
+    Record& r = records[i];
     if (r.dead || r.paused) continue;
     Object* target = nullptr;
     if (!tweenkinds::resolve(r, target)) {  // the target is gone: stop without a word
       r.dead = true;
-      dirty_ = true;
+      store_->dirty = true;
       continue;
     }
     double dt = r.realTime ? realDt : gameDt;
@@ -205,8 +219,9 @@ void Tweens::tweens() {
       if (r.delayLeft > 0) continue;
       dt = -r.delayLeft;
       r.delayLeft = 0;
-      tweenkinds::start(r, target);
       r.started = true;
+      tweenkinds::start(r, target);
+      if (r.dead) continue;  // a float tween's getter killed it
     }
     r.elapsed += dt;
     bool done = false;
@@ -227,38 +242,38 @@ void Tweens::tweens() {
         r.elapsed = std::max(0.0, r.elapsed - double(k) * r.duration);
       }
     }
-    tweenkinds::apply(r, target, valueAt(r, r.cycle, done ? 1.0 : r.elapsed / r.duration));
     if (done) {
       r.dead = true;
       r.completing = true;
-      dirty_ = true;
+      store_->dirty = true;
       ended.push_back(i);
     }
+    tweenkinds::apply(r, target, valueAt(r, r.cycle, done ? 1.0 : r.elapsed / r.duration));
   }
   // Steps run in start order once every tween has moved; a step may start or kill tweens.
   for (std::size_t i : ended) {
-    if (!records_[i].completing) continue;
-    records_[i].completing = false;
-    if (auto step = std::move(records_[i].onComplete)) step();
+    if (!store_->records[i].completing) continue;
+    store_->records[i].completing = false;
+    if (auto step = std::move(store_->records[i].onComplete)) step();
   }
   compact();
 }
 
 void Tweens::compact() {
-  if (!dirty_) return;
+  if (!store_->dirty) return;
   std::size_t w = 0;
-  for (std::size_t i = 0; i < records_.size(); ++i) {
-    if (records_[i].dead) {
-      slots_[records_[i].slot].generation = 0;
-      freeSlots_.push_back(records_[i].slot);
+  for (std::size_t i = 0; i < store_->records.size(); ++i) {
+    if (store_->records[i].dead) {
+      store_->slots[store_->records[i].slot].generation = 0;
+      store_->freeSlots.push_back(store_->records[i].slot);
       continue;
     }
-    if (w != i) records_[w] = std::move(records_[i]);
-    slots_[records_[w].slot].index = std::uint32_t(w);
+    if (w != i) store_->records[w] = std::move(store_->records[i]);
+    store_->slots[store_->records[w].slot].index = std::uint32_t(w);
     ++w;
   }
-  records_.resize(w);
-  dirty_ = false;
+  store_->records.resize(w);
+  store_->dirty = false;
 }
 
 namespace {
@@ -270,9 +285,9 @@ bool sameTarget(const Tweens::Record& r, const Object& target) {
 int Tweens::kill(const Object& target, bool complete) {
   int count = 0;
   // Only the tweens there now: a completion step may start new ones on the same target.
-  const std::size_t n = records_.size();
+  const std::size_t n = store_->records.size();
   for (std::size_t i = 0; i < n; ++i)
-    if ((!records_[i].dead || records_[i].completing) && sameTarget(records_[i], target)) {
+    if ((!store_->records[i].dead || store_->records[i].completing) && sameTarget(store_->records[i], target)) {
       finish(i, complete);
       ++count;
     }
@@ -281,7 +296,7 @@ int Tweens::kill(const Object& target, bool complete) {
 
 int Tweens::pause(const Object& target) {
   int count = 0;
-  for (Record& r : records_)
+  for (Record& r : store_->records)
     if (!r.dead && !r.paused && sameTarget(r, target)) {
       r.paused = true;
       ++count;
@@ -291,7 +306,7 @@ int Tweens::pause(const Object& target) {
 
 int Tweens::play(const Object& target) {
   int count = 0;
-  for (Record& r : records_)
+  for (Record& r : store_->records)
     if (!r.dead && r.paused && sameTarget(r, target)) {
       r.paused = false;
       ++count;
@@ -300,23 +315,24 @@ int Tweens::play(const Object& target) {
 }
 
 bool Tweens::isTweening(const Object& target, bool onlyPlaying) const {
-  for (const Record& r : records_)
+  for (const Record& r : store_->records)
     if (!r.dead && sameTarget(r, target) && !(onlyPlaying && r.paused)) return true;
   return false;
 }
 
 void Tweens::killAll() {
-  for (std::size_t i = 0; i < records_.size(); ++i) finish(i, false);
-  compact();
+  // Records are only marked here: a completion step may be running over their indices.
+  const std::size_t n = store_->records.size();
+  for (std::size_t i = 0; i < n; ++i) finish(i, false);
 }
 
 std::size_t Tweens::count() const {
-  return std::size_t(std::count_if(records_.begin(), records_.end(), [](const Record& r) { return !r.dead; }));
+  return std::size_t(std::count_if(store_->records.begin(), store_->records.end(), [](const Record& r) { return !r.dead; }));
 }
 
 void Tweens::dumpState(Json& root, const WriteContext& ctx) const {
   Json list = Json::array();
-  for (const Record& r : records_) {
+  for (const Record& r : store_->records) {
     if (r.dead) continue;
     Json e;
     e["kind"] = tweenkinds::name(r);

@@ -394,6 +394,33 @@ TEST_F(TweenTest, FloatTweenReadsItsStartWhenTheDelayIsOver) {
   EXPECT_EQ(tween::kill(owner), 0);
 }
 
+TEST_F(TweenTest, CallbacksMayStartAndKillTweensWhileTheyRun) {
+  SceneObject& owner = engine.createObject("owner");
+  Transform& other = object("other");
+  int started = 0;
+  bool done = false;
+  float last = -1;
+  // Each value starts more tweens than the store has room for, so it has to grow under the setter.
+  tween::to(&owner, [] { return 0.0f; }, [&](float v) {
+    last = v;
+    for (int i = 0; i < 200; ++i, ++started) tween::moveX(other, float(i), 5.0f);
+  }, 1.0f, 0.1f).setEase(Ease::Linear).onComplete([&] { done = true; });
+  frames(6);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(last, 1.0f);
+  EXPECT_EQ(tweens->count(), std::size_t(started));
+  // A step that kills every tween of a target, its own among them, and starts one more.
+  tween::kill(other);
+  tween::scale(other, 2.0f, 0.1f).onComplete([&] {
+    tween::kill(other, true);
+    tweens->killAll();
+    tween::scale(other, 3.0f, 0.1f);
+  });
+  frames(12);
+  EXPECT_EQ(other.localScale(), glm::vec3(3));  // the tween started after killAll ran on
+  EXPECT_EQ(tweens->count(), 0u);
+}
+
 TEST(TweenService, WithoutItTweensDoNothing) {
   log::clearCapture();
   Engine bare;
