@@ -1,0 +1,168 @@
+// Play objects in a generated room of 1,000 items and 100 placing areas: the cost of a frame while
+// an item is picked, carried over 30 moves, dropped onto a table point and tweened there; and
+// sorting an overlapping cluster of 50 items by height.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "audio/sounds.h"
+#include "camera/camera.h"
+#include "input/input.h"
+#include "platform/anim/anim.h"
+#include "platform/audio/audio.h"
+#include "platform/host/runtime.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/tween/tween.h"
+#include "play/play.h"
+
+namespace {
+
+using namespace ph;
+using namespace playhouse;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+void registerGame() {
+  registerPhysicsClasses();
+  registerRenderClasses();
+  registerAnimClasses();
+  registerAudioClasses();
+  registerInputClasses();
+  registerSoundClasses();
+  registerCameraClasses();
+  registerPlayClasses();
+}
+
+RuntimeOptions options() {
+  RuntimeOptions o;
+  o.contentDir = PH_CONTENT_DIR;
+  o.prefsFile = ":memory:";
+  return o;
+}
+
+struct Room {
+  Runtime runtime{options(), registerGame};
+  Ref<SceneObject> root;
+  Engine& engine() { return runtime.engine(); }
+
+  Room() {
+    Engine& e = engine();
+    if (!e.system<Input>()) e.addSystem(std::make_unique<Input>());
+    if (!e.system<PhysicsWorld>()) e.addSystem(std::make_unique<PhysicsWorld>());
+    Tweens::install(e);
+    Animator::install(e);
+    if (!e.system<Audio>()) e.addSystem(std::make_unique<Audio>());
+    installRender(e);
+    Engine::LoadScope scope;
+    root = &e.createObject("room");
+    SceneObject& bg = e.createObject("background", &root->transform());
+    bg.addComponent<Sprite>().picture = Picture::ofShape(ShapeKind::Rect, {50, 10}, {1, 1, 1, 1});
+    SceneObject& cam = e.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 0, -10});
+    cam.addComponent<Camera>();
+    cam.addComponent<ItemMover>().interactableLayer.bits = 1u << unsigned(e.project().physicsLayer("InteractableObject"));
+    SceneObject& hub = e.createObject("touch_hub");
+    hub.addComponent<MainScript>().bgTransform = &bg.transform();
+    SceneObject& floor = e.createObject("floor", &root->transform());
+    floor.setTag("Ground");
+    floor.transform().setPosition({0, -2, 0});
+    auto& fb = floor.addComponent<BoxCollider>();
+    fb.size = {50, 3};
+    fb.offset = {0, -1.5f};
+  }
+
+  PlacingObjectData& area(const std::string& name, glm::vec2 pos) {
+    Engine::LoadScope scope;
+    SceneObject& o = engine().createObject(name, &root->transform());
+    o.transform().setPosition({pos.x, pos.y, 0});
+    Sprite& s = o.addComponent<Sprite>();
+    s.picture = Picture::ofShape(ShapeKind::Rect, {1.6f, 0.2f}, {0.6f, 0.4f, 0.2f, 1});
+    s.sortingOrder = 4;
+    auto& b = o.addComponent<BoxCollider>();
+    b.size = {1.6f, 0.6f};
+    b.isTrigger = true;
+    auto& a = o.addComponent<PlacingObjectData>();
+    a.objectForReference_SP = &s;
+    for (int i = 0; i < 4; ++i) {
+      SceneObject& p = engine().createObject("point" + std::to_string(i), &o.transform());
+      p.transform().setLocalPosition({-0.6f + 0.4f * float(i), 0.1f, 0});
+      a.arrayOfPoints.push_back(&p.transform());
+    }
+    return a;
+  }
+
+  Interactable& item(const std::string& name, glm::vec2 pos) {
+    Engine::LoadScope scope;
+    SceneObject& o = engine().createObject(name, &root->transform());
+    o.transform().setPosition({pos.x, pos.y, 0});
+    Sprite& s = o.addComponent<Sprite>();
+    s.picture = Picture::ofEmoji("🍎", 0.6f);
+    s.sortingOrder = 20;
+    o.addComponent<BoxCollider>().size = {0.6f, 0.6f};
+    return o.addComponent<Interactable>();
+  }
+
+  glm::vec2 screen(glm::vec2 world) const {
+    const glm::vec3 s = Camera::main()->worldToScreen({world.x, world.y, 0});
+    return {s.x, s.y};
+  }
+};
+
+void BM_WholeDragInACrowdedRoom(benchmark::State& state) {
+  Room room;
+  std::vector<PlacingObjectData*> areas;
+  for (int i = 0; i < 100; ++i) areas.push_back(&room.area("area" + std::to_string(i), {-24.0f + float(i % 25) * 2.0f, 1.0f + float(i / 25) * 1.0f}));
+  // 1,000 items on the floor band, a few overlapping their neighbours.
+  std::vector<Interactable*> items;
+  for (int i = 0; i < 1000; ++i)
+    items.push_back(&room.item("item" + std::to_string(i), {-24.5f + float(i % 100) * 0.49f, -2.3f - float(i / 100) * 0.27f}));
+  // The dragged plate may go onto every area, as a table item does.
+  Interactable& plate = room.item("plate", {0.2f, -4.8f});
+  for (PlacingObjectData* a : areas) plate.arrayOfAreasToCollideWith.push_back(a->object().getComponent<Collider>());
+  Engine& e = room.engine();
+  for (int i = 0; i < 3; ++i) e.frame(kDt);
+
+  Input& input = *Input::current();
+  const glm::vec2 from = room.screen({0.2f, -4.8f});
+  const glm::vec2 to = room.screen({0.2f, 1.1f});  // over the points of area 12
+  long frames = 0;
+  for (auto _ : state) {
+    input.fingerDown(0, from.x, from.y);
+    e.frame(kDt);
+    for (int m = 1; m <= 30; ++m) {
+      const glm::vec2 p = from + (to - from) * (float(m) / 30.0f);
+      input.fingerMove(0, p.x, p.y);
+      e.frame(kDt);
+    }
+    input.fingerUp(0);
+    for (int f = 0; f < 20; ++f) e.frame(kDt);  // release wait, drop, 0.25 s tween
+    frames += 51;
+    state.PauseTiming();
+    plate.transform().setParent(&room.root->transform(), false);
+    plate.transform().setPosition({0.2f, -4.8f, 0});
+    plate.ChildOfPAO = false;
+    e.frame(kDt);
+    state.ResumeTiming();
+  }
+  if (plate.transform().parent() == &room.root->transform()) state.SkipWithError("the plate never reached an area");
+  state.counters["per_frame"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WholeDragInACrowdedRoom)->Unit(benchmark::kMillisecond);
+
+void BM_SortClusterOf50(benchmark::State& state) {
+  Room room;
+  std::vector<Interactable*> pile;
+  for (int i = 0; i < 50; ++i) pile.push_back(&room.item("pile" + std::to_string(i), {float(i % 10) * 0.3f, -3.0f + float(i / 10) * 0.3f}));
+  Engine& e = room.engine();
+  e.frame(kDt);
+  for (auto _ : state) pile[25]->ChangeMySortingOrderAccordingToWorld();
+}
+BENCHMARK(BM_SortClusterOf50)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,182 @@
+// Picking, carrying and letting go, driven through the touch model.
+#include "play_fixture.h"
+
+namespace playtest {
+namespace {
+
+using DragTest = PlayFixture;
+
+// Two overlapping candidates under the finger: which one the dragger takes.
+struct PickCase {
+  const char* name;
+  int firstOrder;
+  std::string firstLayer;
+  int secondOrder;
+  std::string secondLayer;
+  bool firstDraggable;
+  const char* expected;  // "first", "second" or "none"
+};
+
+class PickRanking : public PlayFixture, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(PickRanking, ChoosesByLayerThenVisibleOrder) {
+  const PickCase& c = GetParam();
+  Interactable& first = item("first", {0, 0}, c.firstOrder);
+  Interactable& second = item("second", {0.2f, 0}, c.secondOrder);
+  first.spriteSet().front()->sortingLayer = c.firstLayer;
+  second.spriteSet().front()->sortingLayer = c.secondLayer;
+  first.isAllowToDrag = c.firstDraggable;
+  frames(1);
+  press({0.1f, 0});
+  SceneObject* picked = ItemMover::selectedItem.get();
+  const std::string got = picked == &first.object() ? "first" : picked == &second.object() ? "second" : "none";
+  EXPECT_EQ(got, c.expected);
+  EXPECT_EQ(ItemMover::stop, picked != nullptr);
+  EXPECT_EQ(CameraController::stop, picked != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PickRanking,
+    ::testing::Values(PickCase{"higher_visible_order", 5, "Default", 7, "Default", true, "second"},
+                      PickCase{"equal_orders_first_found", 7, "Default", 7, "Default", true, "first"},
+                      PickCase{"character_over_item", 50, "Default", 10, "Character_Layer", true, "second"},
+                      PickCase{"characters_by_order", 30, "Character_Layer", 10, "Character_Layer", true, "first"},
+                      PickCase{"characters_by_order_second", 10, "Character_Layer", 30, "Character_Layer", true, "second"},
+                      PickCase{"not_draggable_skipped", 90, "Default", 3, "Default", false, "second"},
+                      PickCase{"neither_layer_never_picked", 90, "Drag_Layer", 3, "Drag_Layer", true, "none"}),
+    [](const ::testing::TestParamInfo<PickCase>& i) { return std::string(i.param.name); });
+
+TEST_F(DragTest, PickLiftsTheObjectOntoTheDragLayer) {
+  PlacingObjectData& shelf = area("shelf", {0, 2}, {3, 1}, {{0, 0}});
+  Interactable& cup = item("cup", {0, 2}, 6, 0.8f, shelf.arrayOfPoints[0].get());
+  cup.ChildOfPAO = true;
+  PlacingObjectData& inner = area("saucer", {0, 0}, {0.5f, 0.5f}, {}, 1, &cup.transform());
+  SceneObject& shown = engine().createObject("glow", &cup.transform());
+  shown.setActive(false);
+  cup.ObjectToTurnOnTap = &shown;
+  int downs = 0;
+  cup.OnTouchDown.add(this, nullptr, [&downs] { downs++; });
+  frames(1);
+
+  press({0, 2});
+  ASSERT_EQ(ItemMover::selectedItem.get(), &cup.object());
+  EXPECT_EQ(cup.transform().parent(), nullptr);
+  EXPECT_FALSE(cup.ChildOfPAO);
+  EXPECT_TRUE(shown.activeSelf());
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(ItemMover::previousPosition, glm::vec3(0, 2, 0));
+  for (Sprite* s : cup.object().getComponentsInChildren<Sprite>(false)) EXPECT_EQ(s->sortingLayer, "Drag_Layer");
+  EXPECT_FALSE(inner.areaCollider()->enabled());
+
+  // A second finger-down while holding picks nothing new.
+  release();
+  seconds(0.1f);
+  EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+  EXPECT_FALSE(shown.activeSelf());
+  EXPECT_TRUE(inner.areaCollider()->enabled());  // the drop enabled the inner areas again
+}
+
+TEST_F(DragTest, FlagsOrAHeldObjectBlockAPick) {
+  Interactable& toy = item("toy", {0, 0});
+  frames(1);
+  GameManager::Instance().ForUI = true;
+  press({0, 0});
+  EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+  release();
+  GameManager::Instance().ForUI = false;
+  seconds(0.1f);
+
+  ItemMover::stop = true;
+  press({0, 0});
+  EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+  release();
+  seconds(0.1f);
+  press({0, 0});
+  EXPECT_EQ(ItemMover::selectedItem.get(), &toy.object());
+}
+
+TEST_F(DragTest, ATouchThatEndsWithNothingHeldStillClearsTheFlags) {
+  frames(1);
+  press({5, 3});  // empty wall
+  ItemMover::stop = true;
+  CameraController::stop = true;
+  release();
+  frames(2);
+  EXPECT_TRUE(ItemMover::stop);  // the release waits 0.05 s of game time
+  seconds(0.05f);
+  EXPECT_FALSE(ItemMover::stop);
+  EXPECT_FALSE(CameraController::stop);
+}
+
+TEST_F(DragTest, CarriedObjectStaysWithinHalfTheBackgroundAroundTheCamera) {
+  Interactable& toy = item("toy", {0, 0});
+  frames(1);
+  press({0, 0});
+  moveTo({2, 4.9f});
+  EXPECT_NEAR(toy.transform().position().x, 2, 1e-3);
+  EXPECT_NEAR(toy.transform().position().y, 4.9f, 1e-3);
+  // The finger leaves the screen's band; the toy stops at 5 above and below the camera's centre.
+  Input::current()->fingerMove(0, toScreen({2, 0}).x, 1080 + 400);
+  frames(1);
+  EXPECT_NEAR(toy.transform().position().y, 5.0f, 1e-3);
+  Input::current()->fingerMove(0, toScreen({2, 0}).x, -700);
+  frames(1);
+  EXPECT_NEAR(toy.transform().position().y, -5.0f, 1e-3);
+}
+
+TEST_F(DragTest, HeightScalingFollowsTheObjectsHeight) {
+  struct Case {
+    float y;
+    bool character;
+    float scale;
+  };
+  const Case cases[] = {{1.0f, false, 0.4f}, {0.0f, false, 0.4f}, {-1.0f, false, 0.7f}, {-2.0f, false, 1.0f},
+                        {-3.5f, false, 1.0f}, {0.5f, true, 0.1f}, {-1.0f, true, 0.25f}, {-2.5f, true, 0.4f}};
+  ItemMover& mover = *mover_;
+  for (const Case& c : cases) EXPECT_NEAR(mover.scaleAtHeight(c.y, c.character), c.scale, 1e-5) << c.y;
+  mover.TopYLimit = 37;  // takes no part
+  EXPECT_NEAR(mover.scaleAtHeight(-1.0f, false), 0.7f, 1e-5);
+
+  // Through a real drag, a mirrored object is drawn unmirrored while carried.
+  Interactable& toy = item("toy", {0, 0});
+  toy.transform().setLocalScale({-1, 1, 1});
+  frames(1);
+  press({0, 0});
+  moveTo({1, -1});
+  EXPECT_NEAR(toy.transform().localScale().x, 0.7f, 1e-4);
+  EXPECT_NEAR(toy.transform().localScale().y, 0.7f, 1e-4);
+}
+
+TEST_F(DragTest, ReleaseRaisesEndAndRunsTheDrop) {
+  ground("floor", {0, -2}, 20);
+  Interactable& toy = item("toy", {0, -3});
+  int ends = 0;
+  toy.OnTouchEnded.add(this, nullptr, [&ends] { ends++; });
+  frames(1);
+  dragDrop({0, -3}, {2, -3});
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+  EXPECT_NEAR(toy.transform().position().x, 2, 1e-3);
+  EXPECT_EQ(toy.transform().parent(), &room_->transform());  // the floor's parent
+  EXPECT_EQ(toy.spriteSet().front()->sortingLayer, "Default");
+}
+
+TEST_F(DragTest, TappingSoundPlaysOnPickButNotForCharacters) {
+  Interactable& cup = item("cup", {0, 0});
+  cup.tappingSound = "pick";
+  Interactable& figure = item("figure", {4, 0});
+  figure.tappingSound = "pick";
+  figure.object().setTag("Character");
+  frames(1);
+  press({0, 0});
+  release();
+  seconds(0.2f);
+  press({4, 0});
+  release();
+  seconds(0.2f);
+  const auto clips = playedClips();
+  EXPECT_EQ(std::count(clips.begin(), clips.end(), "pick"), 1);
+}
+
+}  // namespace
+}  // namespace playtest
