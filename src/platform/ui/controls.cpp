@@ -93,10 +93,8 @@ std::string parseBinding(const std::string& text, ClickBinding& out) {
 
 namespace {
 
-// One step of a path: ".", "..", NAME or NAME[K] (the K-th child of that name).
-Transform* stepTo(Transform* at, std::string_view seg) {
-  if (seg.empty() || seg == ".") return at;
-  if (seg == "..") return at->parent();
+// NAME or NAME[K]: the K-th live object of that name in a sibling list.
+Transform* pickNamed(const std::vector<Transform*>& list, std::string_view seg) {
   std::string name(seg);
   int want = 0;
   if (const auto open = seg.rfind('['); open != std::string_view::npos && seg.back() == ']' && open + 2 < seg.size()) {
@@ -106,34 +104,37 @@ Transform* stepTo(Transform* at, std::string_view seg) {
       name = std::string(seg.substr(0, open));
     }
   }
-  for (Transform* c : at->children())
+  for (Transform* c : list)
     if (!c->object().destroyed() && c->object().name() == name && want-- == 0) return c;
   return nullptr;
 }
 
-// Walks "a/b/../c" from `from`; null when a step finds nothing.
+// Walks "a/b/../c" from `from` ("." stays, ".." goes up); null when a step finds nothing.
 Transform* walk(Transform* from, std::string_view path) {
   Transform* at = from;
   while (at && !path.empty()) {
     const auto slash = path.find('/');
-    at = stepTo(at, path.substr(0, slash));
+    const std::string_view seg = path.substr(0, slash);
+    if (seg == "..")
+      at = at->parent();
+    else if (!seg.empty() && seg != ".")
+      at = pickNamed(at->children(), seg);
     if (slash == std::string_view::npos) break;
     path.remove_prefix(slash + 1);
   }
   return at;
 }
 
-// An absolute path among the live roots, else (a scene still being checked) from the button's
-// own root; a relative one from the button's object.
+// An absolute path as the loader resolves it, else from the button's own root (a template being
+// checked on its own); a relative one from the button's object.
 SceneObject* resolvePath(SceneObject& from, const std::string& path, std::string& error) {
   Transform* t = nullptr;
   if (!path.empty() && path.front() == '/') {
     if (SceneObject* o = findByPath(path)) return o;
     std::string_view rest = std::string_view(path).substr(1);
     const auto slash = rest.find('/');
-    Transform* root = from.transform().root();
-    if (root && rest.substr(0, slash) == root->object().name())
-      t = slash == std::string_view::npos ? root : walk(root, rest.substr(slash + 1));
+    const std::string_view below = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (Transform* own = from.transform().root(); own && pickNamed({own}, rest.substr(0, slash))) t = walk(own, below);
   } else {
     t = walk(&from.transform(), path);
   }
