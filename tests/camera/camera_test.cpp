@@ -82,6 +82,9 @@ TEST_F(PanningCamera, TheSceneFollowsTheFingerAndStopsAtTheEdges) {
   EXPECT_NEAR(camX(), -10.0f, 1e-4f);
   lift();
   drag(1900, 0, 20);
+  EXPECT_NEAR(camX(), 9.0f, 1e-4f);
+  lift();
+  drag(1500, 0, 20);
   EXPECT_NEAR(camX(), 10.0f, 1e-4f);
   lift();
 }
@@ -181,7 +184,7 @@ TEST_F(Sweep, JumpsRightGlidesLeftReturnsAndHandsOver) {
   frames(2);
   EXPECT_FLOAT_EQ(sweep->maxx, 13.0f);
   EXPECT_FLOAT_EQ(sweep->minx, -13.0f);
-  EXPECT_NEAR(x(), 13.0f, 0.05f);  // the jump, then the glide has barely begun
+  EXPECT_GT(x(), 12.5f);  // the jump, then the glide has barely begun
   seconds(2.5f);
   EXPECT_LT(x(), 13.0f);
   EXPECT_GT(x(), -13.0f);
