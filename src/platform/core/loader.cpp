@@ -243,6 +243,7 @@ class SceneReader final : public ReadContext {
         std::string err;
         if (const Json* tj = loader_.templateJson(c["template"].get<std::string>(), err)) n = peekName(*tj);
       }
+      if (n.empty() && c.is_object() && c.contains("template") && c["template"].is_string()) n = c["template"].get<std::string>();
       total[n]++;
       names.push_back(n);
     }
@@ -558,6 +559,7 @@ std::vector<std::string> ContentLoader::buildScene(const std::string& file, std:
       std::string err;
       if (const Json* tj = templateJson(o["template"].get<std::string>(), err)) n = peekName(*tj);
     }
+    if (n.empty() && o.is_object() && o.contains("template") && o["template"].is_string()) n = o["template"].get<std::string>();
     total[n]++;
     names.push_back(n);
   }
@@ -576,6 +578,12 @@ std::vector<std::string> ContentLoader::buildScene(const std::string& file, std:
 }
 
 SceneObject* ContentLoader::buildTemplate(const std::string& name, Transform* parent, std::vector<std::string>& problems) {
+  std::string err;
+  if (!templateJson(name, err)) {
+    // A file that does not read names itself; a missing one is named by the template.
+    problems.push_back(err.find(".json:") != std::string::npos ? err : "template \"" + name + "\": " + err);
+    return nullptr;
+  }
   SceneReader reader(*this, problems);
   auto scope = std::make_shared<Scope>();  // the live scene: a template may point at scene objects
   const Json instance = {{"template", name}};

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                R"(scenes/first.json: /a: position: expected numbers in the array, got a text)"},
         Broken{"missing name", R"([{"tag": "x"}])", R"(scenes/first.json: /: an object needs a "name")"},
         Broken{"missing template", R"([{"template": "sofa"}])",
-               R"(scenes/first.json: /: template "sofa": no such template (templates/sofa.json))"},
+               R"(scenes/first.json: /sofa: template "sofa": no such template (templates/sofa.json))"},
         Broken{"bad override path", R"([{"template": "chair", "overrides": {"arm": {"active": false}}}])",
                R"(scenes/first.json: /chair: overrides: "arm" finds no "arm" under /chair)"},
         Broken{"several problems, one line each",
