@@ -6,25 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "audio/sounds.h"
-#include "camera/camera.h"
-#include "input/input.h"
+#include "../../app/game_register.h"
 #include "platform/core/log.h"
 #include "platform/host/check.h"
 #include "platform/host/headless.h"
-#include "play/play.h"
 
 namespace ph {
 namespace {
 namespace fs = std::filesystem;
-
-// The game classes the fixtures use.
-void registerFixtureClasses() {
-  playhouse::registerInputClasses();
-  playhouse::registerSoundClasses();
-  playhouse::registerCameraClasses();
-  playhouse::registerPlayClasses();
-}
 
 const std::string kFixtures = std::string(PH_TEST_DIR) + "/app/fixtures";
 
@@ -52,7 +41,7 @@ class Headless : public ::testing::Test {
 TEST_F(Headless, ReplayOfTheDragRoomMatchesTheRecordedState) {
   options.scene = kFixtures + "/drag_room.json";
   options.script = kFixtures + "/drag_room.txt";
-  ASSERT_EQ(runHeadless(options, registerFixtureClasses), 0);
+  ASSERT_EQ(runHeadless(options, registerGameClasses), 0);
   const Json dump = readJson(options.dump);
   const Json expected = readJson(kFixtures + "/drag_room.expected.json");
   EXPECT_EQ(dump["scene"]["name"], expected["scene"]);
@@ -73,18 +62,18 @@ TEST_F(Headless, BadScriptOrSceneEndsWithStatusOne) {
   std::ofstream(out / "bad.txt") << "wait 0.1\nhop 3\n";
   options.scene = kFixtures + "/drag_room.json";
   options.script = (out / "bad.txt").string();
-  EXPECT_EQ(runHeadless(options, registerFixtureClasses), 1);
+  EXPECT_EQ(runHeadless(options, registerGameClasses), 1);
   EXPECT_FALSE(fs::exists(options.dump));  // a script that does not parse never starts
   options.script.clear();
   options.scene = "attic";
-  EXPECT_EQ(runHeadless(options, registerFixtureClasses), 1);
+  EXPECT_EQ(runHeadless(options, registerGameClasses), 1);
   std::ofstream(out / "broken.json") << R"({"name": "broken", "objects": [{"name": "a", "components": [{"type": "Sprite", "colour": 1}]}]})";
   options.scene = (out / "broken.json").string();
-  EXPECT_EQ(runHeadless(options, registerFixtureClasses), 1);
+  EXPECT_EQ(runHeadless(options, registerGameClasses), 1);
 }
 
 TEST(Check, ShippedContentIsClean) {
-  EXPECT_EQ(checkContent(PH_CONTENT_DIR, registerFixtureClasses), std::vector<std::string>{});
+  EXPECT_EQ(checkContent(PH_CONTENT_DIR, registerGameClasses), std::vector<std::string>{});
 }
 
 TEST(Check, BrokenCopyIsReportedOneLineAProblem) {
@@ -99,7 +88,7 @@ TEST(Check, BrokenCopyIsReportedOneLineAProblem) {
     {"name": "cam", "components": [{"type": "ItemMover", "interactableLayer": ["Water"]}]},
     {"template": "box"}]})";
   std::ofstream(dir / "templates/box.json") << "{\"name\": \"box\",\n \"components\": [}\n";
-  const auto problems = checkContent(dir.string(), registerFixtureClasses);
+  const auto problems = checkContent(dir.string(), registerGameClasses);
   fs::remove_all(dir);
   ASSERT_EQ(problems.size(), 4u) << ::testing::PrintToString(problems);
   EXPECT_EQ(problems[0], "scenes/room.json: /lamp: Sprite.sortingOrder: expected a whole number, got a text");
