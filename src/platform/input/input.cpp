@@ -15,11 +15,16 @@ const std::vector<Touch>& noTouches() {
 
 const char* phaseName(TouchPhase p) {
   switch (p) {
-    case TouchPhase::Began: return "began";
-    case TouchPhase::Moved: return "moved";
-    case TouchPhase::Stationary: return "stationary";
-    case TouchPhase::Ended: return "ended";
-    case TouchPhase::Canceled: return "canceled";
+    case TouchPhase::Began:
+      return "began";
+    case TouchPhase::Moved:
+      return "moved";
+    case TouchPhase::Stationary:
+      return "stationary";
+    case TouchPhase::Ended:
+      return "ended";
+    case TouchPhase::Canceled:
+      return "canceled";
   }
   return "";
 }
@@ -142,9 +147,8 @@ bool Input::apply(const Event& e) {
         if (f->changed) return false;  // it ended this frame: it goes down again next frame
         return true;                   // already down: the host repeated itself
       }
-      bool anotherReported = std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& f) {
-        return f.reported && !finished(f.touch.phase);
-      });
+      bool anotherReported = std::any_of(fingers_.begin(), fingers_.end(),
+                                         [](const Finger& f) { return f.reported && !finished(f.touch.phase); });
       Finger nf;
       nf.touch.fingerId = e.id;
       nf.touch.phase = TouchPhase::Began;
@@ -162,7 +166,7 @@ bool Input::apply(const Event& e) {
     case EventKind::Move: {
       Finger* f = finger(e.id);
       if (!f || finished(f->touch.phase)) return true;  // not down: nothing to move
-      if (f->changed) return false;  // began this frame: the move shows next frame
+      if (f->changed) return false;                     // began this frame: the move shows next frame
       if (e.position != f->touch.position) {
         f->touch.deltaPosition += e.position - f->touch.position;
         f->touch.position = e.position;
@@ -228,7 +232,8 @@ void Input::input() {
 void Input::dumpState(Json& root, const WriteContext&) const {
   Json touches = Json::array();
   for (const Touch& t : reported_)
-    touches.push_back({{"fingerId", t.fingerId}, {"phase", phaseName(t.phase)}, {"position", {t.position.x, t.position.y}}});
+    touches.push_back(
+        {{"fingerId", t.fingerId}, {"phase", phaseName(t.phase)}, {"position", {t.position.x, t.position.y}}});
   root["input"] = {{"touches", touches},
                    {"multiTouch", multiTouch_},
                    {"pointer", {{"held", primaryId_ >= 0}, {"position", {pointerPos_.x, pointerPos_.y}}}}};

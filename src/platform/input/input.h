@@ -2,11 +2,10 @@
 // The input model: touches with phone-like phases, the primary pointer, the multi-touch switch and
 // the few keys the game uses. Hosts and touch scripts inject raw events; the Input service applies
 // them at the start of the next frame's input stage, so every reader in a frame sees the same state.
+#include <glm/glm.hpp>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/engine.h"
 
@@ -34,15 +33,15 @@ std::optional<Key> keyFromName(std::string_view name);
 class Input : public System {
  public:
   // ---- reading (any code, any stage of the frame) ----
-  static int touchCount();          // the fingers reported this frame
+  static int touchCount();           // the fingers reported this frame
   static Touch getTouch(int index);  // 0 = the oldest finger still reported; a default Touch when out of range
   static const std::vector<Touch>& touches();  // the reported fingers, oldest first
 
   // The primary pointer follows the first finger that went down while none was held.
-  static bool pointerDown();   // it went down this frame
-  static bool pointerHeld();   // it is down (also in the frame it went down)
-  static bool pointerUp();     // it came up (or was cancelled) this frame
-  static bool pointerCanceled();  // it was cancelled this frame (pointerUp too): no click should follow
+  static bool pointerDown();           // it went down this frame
+  static bool pointerHeld();           // it is down (also in the frame it went down)
+  static bool pointerUp();             // it came up (or was cancelled) this frame
+  static bool pointerCanceled();       // it was cancelled this frame (pointerUp too): no click should follow
   static glm::vec2 pointerPosition();  // pixels from the bottom-left; stays at the last point after release
 
   static bool multiTouchEnabled();
@@ -93,8 +92,8 @@ class Input : public System {
   Finger* finger(int id);
 
   std::vector<Event> queue_;
-  std::vector<Finger> fingers_;    // every finger down (or ending this frame), in down order
-  std::vector<Touch> reported_;    // what touchCount/getTouch give this frame
+  std::vector<Finger> fingers_;  // every finger down (or ending this frame), in down order
+  std::vector<Touch> reported_;  // what touchCount/getTouch give this frame
   KeyState keys_[3];
   bool multiTouch_ = true;
   int primaryId_ = -1;  // finger the pointer follows; -1 when no pointer is held

@@ -17,6 +17,12 @@ void RectPlacement::reflect(ClassBuilder<RectPlacement>& c) {
       .field("size", &RectPlacement::size);
 }
 
+void RectPlacement::onCreate() {
+  if (synced_) return;
+  written_ = glm::vec2(transform().localPosition());
+  synced_ = true;
+}
+
 PH_DEFINE_CLASS(Canvas)
 void Canvas::reflect(ClassBuilder<Canvas>& c) {
   c.field("sortingOrder", &Canvas::sortingOrder).field("referenceHeight", &Canvas::referenceHeight);

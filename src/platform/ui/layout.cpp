@@ -73,7 +73,8 @@ void visit(Transform& t, const Frame& parent, bool writeBack, std::vector<UiNode
   if (rp) {
     glm::vec2 position = rp->position;
     const glm::vec2 tl(t.localPosition());
-    if (UiLayoutAccess::synced(*rp) && tl != UiLayoutAccess::written(*rp)) position = tl - ref;  // moved by a tween or code
+    if (UiLayoutAccess::synced(*rp) && tl != UiLayoutAccess::written(*rp))
+      position = tl - ref;  // moved by a tween or code
     local = ref + position;
     if (writeBack) {
       rp->position = position;

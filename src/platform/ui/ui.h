@@ -3,10 +3,9 @@
 // pixels of a 1920x1080 reference screen and scaled to the real screen by its height. It takes
 // presses before the game does (input stage), answers the pointer-over-UI test, keeps the selected
 // control and offers a UI ray cast. It is drawn above the scene.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
@@ -35,6 +34,8 @@ class RectPlacement : public Component {
   glm::vec2 pivot{0.5f, 0.5f};      // point of this rectangle that is placed, 0..1 from its bottom-left
   glm::vec2 position{0.0f, 0.0f};   // reference pixels from the anchor point to the pivot
   glm::vec2 size{100.0f, 100.0f};   // reference pixels (added to the stretch when anchors differ)
+
+  void onCreate() override;  // from here on, a move of the transform moves the placement
 
  private:
   friend struct UiLayoutAccess;

@@ -212,9 +212,11 @@ TEST_F(UiTest, ContentCheckNamesBadBindingsAndTheClickStillRunsTheGoodOnes) {
   std::vector<std::string> problems;
   ContentLoader::validate(roots, "bad_bindings.json", problems);
   ASSERT_EQ(problems.size(), 2u);
-  EXPECT_EQ(problems[0],
-            "bad_bindings.json: /menu/broken: Button: onClick: \"/game:UiProbe.Missing\": UiProbe has no step \"Missing\"");
-  EXPECT_EQ(problems[1], "bad_bindings.json: /menu/broken: Button: onClick: \"/nowhere:UiProbe.Hit\": no object at \"/nowhere\"");
+  EXPECT_EQ(
+      problems[0],
+      "bad_bindings.json: /menu/broken: Button: onClick: \"/game:UiProbe.Missing\": UiProbe has no step \"Missing\"");
+  EXPECT_EQ(problems[1],
+            "bad_bindings.json: /menu/broken: Button: onClick: \"/nowhere:UiProbe.Hit\": no object at \"/nowhere\"");
 
   tap(960, 540);
   EXPECT_EQ(probe("/game").hits, 1);

@@ -33,8 +33,8 @@ class LayoutTest : public UiTest {
     o.addComponent<Canvas>().sortingOrder = order;
     return o;
   }
-  SceneObject& placed(const std::string& name, SceneObject& parent, glm::vec2 anchor, glm::vec2 anchorMax, glm::vec2 pivot,
-                      glm::vec2 position, glm::vec2 size) {
+  SceneObject& placed(const std::string& name, SceneObject& parent, glm::vec2 anchor, glm::vec2 anchorMax,
+                      glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
     SceneObject& o = engine.createObject(name, &parent.transform());
     auto& r = o.addComponent<RectPlacement>();
     r.anchor = anchor;
@@ -53,8 +53,14 @@ TEST_F(LayoutTest, PlacementScalesToTheScreenByHeight) {
   };
   const Case cases[] = {
       {1920, 1080, {1700, 960}, {200, 100}, {860, 440}, {400, 200}, {20, 10}, {1880, 80}},
-      {1280, 720, {1133.333f, 640}, {133.333f, 66.667f}, {573.333f, 293.333f}, {266.667f, 133.333f},
-       {13.333f, 6.667f}, {1253.333f, 53.333f}},
+      {1280,
+       720,
+       {1133.333f, 640},
+       {133.333f, 66.667f},
+       {573.333f, 293.333f},
+       {266.667f, 133.333f},
+       {13.333f, 6.667f},
+       {1253.333f, 53.333f}},
       {2560, 1080, {2340, 960}, {200, 100}, {1180, 440}, {400, 200}, {20, 10}, {2520, 80}},
   };
   SceneObject& c = canvas("hud");
@@ -96,6 +102,14 @@ TEST_F(LayoutTest, MovingTheTransformMovesThePlacement) {
   screen::setSize(1280, 720);  // the placement, not the old pixels, follows a new screen
   step();
   expectRect(ui::screenRect(button), {640 - 66.667f, 200}, {133.333f, 66.667f});
+}
+
+TEST_F(LayoutTest, MoveRightAfterCreationCountsBeforeAnyFrame) {
+  SceneObject& c = canvas("hud");
+  SceneObject& badge = placed("badge", c, {0, 0}, {0, 0}, {0, 0}, {10, 10}, {50, 50});
+  expectRect(ui::screenRect(badge), {10, 10}, {50, 50});
+  badge.transform().setLocalPosition({400, 200, 0});
+  expectRect(ui::screenRect(badge), {400, 200}, {50, 50});
 }
 
 TEST_F(LayoutTest, RectKeyInSceneDataPlacesObjects) {
