@@ -127,8 +127,8 @@ RgbaImage fromSurface(SDL_Surface* s) {
   return img;
 }
 
-std::mutex& cacheMutex() {
-  static std::mutex m;
+std::recursive_mutex& cacheMutex() {
+  static std::recursive_mutex m;
   return m;
 }
 struct Sources {
@@ -355,13 +355,13 @@ RgbaImage shrink(const RgbaImage& src, int w, int h) {
 }
 
 glm::ivec2 imagePixelSize(const std::string& path) {
-  std::lock_guard<std::mutex> lock(cacheMutex());
+  std::lock_guard<std::recursive_mutex> lock(cacheMutex());
   const RgbaImage& img = image(path, nullptr);
   return {img.w, img.h};
 }
 
 RgbaImage pictureImage(const Picture& p, float ppu, bool& placeholder) {
-  std::lock_guard<std::mutex> lock(cacheMutex());
+  std::lock_guard<std::recursive_mutex> lock(cacheMutex());
   placeholder = false;
   if (p.empty()) return {};
   auto stand_in = [&](const std::string& why) {
@@ -398,7 +398,7 @@ RgbaImage pictureImage(const Picture& p, float ppu, bool& placeholder) {
 }
 
 RgbaImage textImage(const std::string& text, int pixelHeight) {
-  std::lock_guard<std::mutex> lock(cacheMutex());
+  std::lock_guard<std::recursive_mutex> lock(cacheMutex());
   if (text.empty() || pixelHeight <= 0 || !ttfReady()) return {};
   Sources& S = sources();
   pixelHeight = std::clamp(pixelHeight, 4, 512);
@@ -422,7 +422,7 @@ RgbaImage textImage(const std::string& text, int pixelHeight) {
 }
 
 void resetCaches() {
-  std::lock_guard<std::mutex> lock(cacheMutex());
+  std::lock_guard<std::recursive_mutex> lock(cacheMutex());
   Sources& S = sources();
   S.glyphs.clear();
   S.images.clear();

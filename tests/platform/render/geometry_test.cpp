@@ -1,0 +1,166 @@
+// The sorting rule, the camera's conversions and sprite bounds.
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/render/render_internal.h"
+#include "platform/render/render_fixture.h"
+
+namespace ph::test {
+namespace {
+
+using render_detail::drawList;
+
+std::vector<std::string> drawnNames(const Engine& e) {
+  std::vector<std::string> names;
+  for (const auto& it : drawList(e)) names.push_back(it.drawable->object().name());
+  return names;
+}
+
+TEST_F(RenderTest, SortingLayerThenOrderThenHierarchy) {
+  // Made in an order that matches none of the rules, so each rule has to do the sorting.
+  square("drag", {0, 0}, {1, 1, 1, 1}, -5, "Drag_Layer");
+  square("character9", {0, 0}, {1, 1, 1, 1}, 9, "Character_Layer");
+  square("default3", {0, 0}, {1, 1, 1, 1}, 3);
+  Sprite& parent = square("parent1", {0, 0}, {1, 1, 1, 1}, 1);
+  square("child1", {0, 0}, {1, 1, 1, 1}, 1, "Default", 1, &parent.transform());
+  square("later1", {0, 0}, {1, 1, 1, 1}, 1);
+  square("character-2", {0, 0}, {1, 1, 1, 1}, -2, "Character_Layer");
+  square("unknownLayer", {0, 0}, {1, 1, 1, 1}, 2, "NoSuchLayer");  // draws as "Default"
+  EXPECT_EQ(drawnNames(engine), (std::vector<std::string>{"parent1", "child1", "later1", "unknownLayer", "default3",
+                                                          "character-2", "character9", "drag"}));
+}
+
+TEST_F(RenderTest, SortingSkipsInactiveAndDisabled) {
+  square("a", {0, 0}, {1, 1, 1, 1}, 0);
+  Sprite& off = square("off", {0, 0}, {1, 1, 1, 1}, 1);
+  Sprite& hidden = square("hidden", {0, 0}, {1, 1, 1, 1}, 2);
+  Sprite& under = square("under", {0, 0}, {1, 1, 1, 1}, 3, "Default", 1, &hidden.transform());
+  off.setEnabled(false);
+  hidden.object().setActive(false);
+  (void)under;
+  EXPECT_EQ(drawnNames(engine), std::vector<std::string>{"a"});
+}
+
+TEST_F(RenderTest, CompareDrawOrderUsesTopmostDrawable) {
+  Sprite& low = square("low", {0, 0}, {1, 1, 1, 1}, 5);
+  Sprite& high = square("high", {0, 0}, {1, 1, 1, 1}, 4);
+  // A child drawn at 7 does not count while the object has a sprite of its own...
+  square("lowChild", {0, 0}, {1, 1, 1, 1}, 7, "Default", 1, &high.transform());
+  EXPECT_GT(compareDrawOrder(low.object(), high.object()), 0);
+  // ...but an object without one is ranked by its descendants.
+  SceneObject& holder = engine.createObject("holder");
+  square("inner", {0, 0}, {1, 1, 1, 1}, 6, "Default", 1, &holder.transform());
+  EXPECT_GT(compareDrawOrder(holder, low.object()), 0);
+  // The layer outranks any order; equal ranks fall back to the hierarchy (later is on top).
+  high.sortingLayer = "Character_Layer";
+  EXPECT_LT(compareDrawOrder(low.object(), high.object()), 0);
+  Sprite& twin = square("twin", {0, 0}, {1, 1, 1, 1}, 5);
+  EXPECT_GT(compareDrawOrder(twin.object(), low.object()), 0);
+  SceneObject& bare = engine.createObject("bare");
+  EXPECT_EQ(compareDrawOrder(bare, engine.createObject("bare2")), 0);
+  EXPECT_LT(compareDrawOrder(bare, low.object()), 0);
+}
+
+struct AspectCase {
+  int w, h;
+  float ortho;
+  glm::vec3 cameraAt;
+};
+
+class CameraRoundTrip : public RenderTest, public ::testing::WithParamInterface<AspectCase> {};
+
+TEST_P(CameraRoundTrip, ScreenToWorldAndBack) {
+  const AspectCase c = GetParam();
+  screen::setSize(c.w, c.h);
+  camera->orthographicSize = c.ortho;
+  cameraObject->transform().setPosition(c.cameraAt);
+  const float halfW = c.ortho * float(c.w) / float(c.h);
+  EXPECT_FLOAT_EQ(camera->aspect(), float(c.w) / float(c.h));
+  // The screen's corners and centre are the edges and middle of the visible box.
+  glm::vec3 bl = camera->screenToWorld({0, 0, 0}), tr = camera->screenToWorld({float(c.w), float(c.h), 0});
+  glm::vec3 mid = camera->screenToWorld({c.w / 2.0f, c.h / 2.0f, 0});
+  EXPECT_NEAR(bl.x, c.cameraAt.x - halfW, 1e-4);
+  EXPECT_NEAR(bl.y, c.cameraAt.y - c.ortho, 1e-4);
+  EXPECT_NEAR(tr.x, c.cameraAt.x + halfW, 1e-4);
+  EXPECT_NEAR(tr.y, c.cameraAt.y + c.ortho, 1e-4);
+  EXPECT_NEAR(mid.x, c.cameraAt.x, 1e-4);
+  EXPECT_NEAR(bl.z, c.cameraAt.z, 1e-4);  // depth 0 is the camera's own plane
+  for (glm::vec3 s : {glm::vec3(13, 7, 0), glm::vec3(float(c.w) - 1, 2, 10), glm::vec3(c.w * 0.3f, c.h * 0.9f, 3)}) {
+    glm::vec3 back = camera->worldToScreen(camera->screenToWorld(s));
+    EXPECT_NEAR(back.x, s.x, 1e-2);
+    EXPECT_NEAR(back.y, s.y, 1e-2);
+    EXPECT_NEAR(back.z, s.z, 1e-3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Aspects, CameraRoundTrip,
+                         ::testing::Values(AspectCase{1920, 1080, 5, {0, 0, -10}}, AspectCase{1080, 1920, 3.5f, {4, -2, -10}},
+                                           AspectCase{1024, 768, 7, {-12.5f, 3, -5}}));
+
+TEST_F(RenderTest, MainCameraIsTheActiveTaggedOne) {
+  SceneObject& other = engine.createObject("other");
+  other.addComponent<Camera>();
+  EXPECT_EQ(Camera::main(), camera);
+  cameraObject->setActive(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+  other.setTag("MainCamera");
+  EXPECT_EQ(Camera::main(), other.getComponent<Camera>());
+}
+
+struct BoundsCase {
+  const char* what;
+  glm::vec2 pictureSize;
+  glm::vec3 euler;
+  glm::vec3 scale;
+  glm::vec3 parentScale;
+  glm::vec2 expectSize;
+};
+
+class SpriteBounds : public RenderTest, public ::testing::WithParamInterface<BoundsCase> {};
+
+TEST_P(SpriteBounds, WorldBoxOfTheDrawnPicture) {
+  const BoundsCase c = GetParam();
+  SceneObject& parent = engine.createObject("parent");
+  parent.transform().setLocalScale(c.parentScale);
+  parent.transform().setPosition({1, 2, 0});
+  SceneObject& o = engine.createObject("sprite", &parent.transform());
+  o.transform().setLocalPosition({3, -1, 0});
+  o.transform().setLocalEulerAngles(c.euler);
+  o.transform().setLocalScale(c.scale);
+  Sprite& s = o.addComponent<Sprite>();
+  s.picture = Picture::ofShape(ShapeKind::Rect, c.pictureSize, {1, 1, 1, 1});
+  Bounds b = s.bounds();
+  EXPECT_NEAR(b.size().x, c.expectSize.x, 1e-4) << c.what;
+  EXPECT_NEAR(b.size().y, c.expectSize.y, 1e-4) << c.what;
+  glm::vec3 centre = o.transform().position();
+  EXPECT_NEAR(b.center.x, centre.x, 1e-4) << c.what;
+  EXPECT_NEAR(b.center.y, centre.y, 1e-4) << c.what;
+}
+
+const float kDiag = 2.0f * 0.70710678f;  // a unit square's diagonal reach at 45 degrees, times 2 / 2
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpriteBounds,
+    ::testing::Values(BoundsCase{"plain", {2, 1}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {2, 1}},
+                      BoundsCase{"quarter turn swaps sides", {2, 1}, {0, 0, 90}, {1, 1, 1}, {1, 1, 1}, {1, 2}},
+                      BoundsCase{"non-uniform scale", {2, 1}, {0, 0, 0}, {3, 0.5f, 1}, {1, 1, 1}, {6, 0.5f}},
+                      BoundsCase{"scale then turn", {1, 1}, {0, 0, 90}, {2, 1, 1}, {1, 1, 1}, {1, 2}},
+                      BoundsCase{"45 degrees", {1, 1}, {0, 0, 45}, {1, 1, 1}, {1, 1, 1}, {kDiag, kDiag}},
+                      BoundsCase{"door turned 60 about y is half as wide", {2, 3}, {0, 60, 0}, {1, 1, 1}, {1, 1, 1}, {1, 3}},
+                      BoundsCase{"mirrored by a negative scale", {2, 1}, {0, 0, 0}, {-1, 1, 1}, {1, 1, 1}, {2, 1}},
+                      BoundsCase{"parent scale", {2, 1}, {0, 0, 0}, {1, 1, 1}, {2, 3, 1}, {4, 3}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(RenderTest, SlicedBoundsUseTheDrawingSizeAndEmojiAreSquare) {
+  Sprite& s = square("s", {0, 0}, {1, 1, 1, 1}, 0, "Default", 1);
+  s.setDrawMode(DrawMode::Sliced);
+  s.setSize({5, 0.5f});
+  EXPECT_NEAR(s.bounds().size().x, 5, 1e-5);
+  EXPECT_NEAR(s.bounds().size().y, 0.5f, 1e-5);
+  s.setDrawMode(DrawMode::Simple);
+  s.setPicture(Picture::ofEmoji("🍎", 1.5f));
+  EXPECT_NEAR(s.bounds().size().x, 1.5f, 1e-5);
+  EXPECT_TRUE(s.bounds().contains({0.7f, -0.7f, 3}));
+  EXPECT_FALSE(s.bounds().contains({0.8f, 0, 0}));
+}
+
+}  // namespace
+}  // namespace ph::test
