@@ -15,9 +15,9 @@ class BgSoundController : public ph::Behaviour {
   ph::Ref<ph::AudioSource> audioSource;        // the music source
 
   static BgSoundController* Instance() { return instance.get(); }  // null before the first holder
-  static ph::AudioSource* musicSource();  // the holder's music source, or null
-  void play1() {}  // bound by scenes; does nothing
-  void play2() {}  // bound by scenes; does nothing
+  static ph::AudioSource* musicSource();                           // the holder's music source, or null
+  void play1() {}                                                  // bound by scenes; does nothing
+  void play2() {}                                                  // bound by scenes; does nothing
 
   void onCreate() override;
 };

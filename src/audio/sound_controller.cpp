@@ -62,7 +62,8 @@ void sound_controller::reflect(ph::ClassBuilder<sound_controller>& c) {
       .step("soundclick", &sound_controller::soundclick)
       .validate([](const sound_controller& sc, std::vector<std::string>& problems) {
         if (sc.sounds.size() < 65)
-          problems.push_back("sounds: holds " + std::to_string(sc.sounds.size()) + " sources; numbers 0 to 64 are needed");
+          problems.push_back("sounds: holds " + std::to_string(sc.sounds.size()) +
+                             " sources; numbers 0 to 64 are needed");
       });
 }
 
@@ -138,8 +139,10 @@ void sound_controller::playsound(int i) {
   const std::string soundOn = stored(kSoundKey);
   ph::AudioSource* src = sound(i);
   if (!src) return;
-  if (soundOn == "on") src->play();
-  else if (soundOn == "off") src->stop();
+  if (soundOn == "on")
+    src->play();
+  else if (soundOn == "off")
+    src->stop();
 }
 
 void sound_controller::stopsound(int i) {

@@ -17,14 +17,18 @@ void SoundManager::reflect(ph::ClassBuilder<SoundManager>& c) {
       .step("PlayCherUp", &SoundManager::PlayCherUp)
       .step("StopLoop", &SoundManager::StopLoop)
       .validate([](const SoundManager& s, std::vector<std::string>& problems) {
-        const std::pair<const char*, const std::string*> held[] = {
-            {"buttonClick", &s.buttonClick}, {"SelectClick", &s.SelectClick}, {"hitPSEffect", &s.hitPSEffect}, {"LetsPlay", &s.LetsPlay}};
+        const std::pair<const char*, const std::string*> held[] = {{"buttonClick", &s.buttonClick},
+                                                                   {"SelectClick", &s.SelectClick},
+                                                                   {"hitPSEffect", &s.hitPSEffect},
+                                                                   {"LetsPlay", &s.LetsPlay}};
         for (const auto& [field, clip] : held) {
           if (clip->empty()) continue;
-          if (std::string why = ph::audio::checkClip(*clip); !why.empty()) problems.push_back(std::string(field) + ": " + why);
+          if (std::string why = ph::audio::checkClip(*clip); !why.empty())
+            problems.push_back(std::string(field) + ": " + why);
         }
         for (const std::string& clip : s.arrayOfCheerUps)
-          if (std::string why = ph::audio::checkClip(clip); !why.empty()) problems.push_back("arrayOfCheerUps: " + clip + ": " + why);
+          if (std::string why = ph::audio::checkClip(clip); !why.empty())
+            problems.push_back("arrayOfCheerUps: " + clip + ": " + why);
       });
 }
 

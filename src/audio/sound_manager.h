@@ -13,14 +13,14 @@ class SoundManager : public ph::Behaviour {
   PH_CLASS(SoundManager, ph::Behaviour)
 
  public:
-  static ph::Ref<SoundManager> instance;    // the player of the current scene; the newest one wins
-  ph::Ref<ph::AudioSource> effectSource;    // plays every one-shot; one-shots overlap
-  ph::Ref<ph::AudioSource> loopSource;      // plays the one continuous sound
-  std::string buttonClick;                  // the shared click of buttons and taps
-  std::string SelectClick;                  // held for the scene; nothing plays it
-  std::string hitPSEffect;                  // played after each cheer-up
-  std::vector<std::string> arrayOfCheerUps; // cheer-up voices, one drawn at random
-  std::string LetsPlay;                     // held for the scene; nothing plays it
+  static ph::Ref<SoundManager> instance;     // the player of the current scene; the newest one wins
+  ph::Ref<ph::AudioSource> effectSource;     // plays every one-shot; one-shots overlap
+  ph::Ref<ph::AudioSource> loopSource;       // plays the one continuous sound
+  std::string buttonClick;                   // the shared click of buttons and taps
+  std::string SelectClick;                   // held for the scene; nothing plays it
+  std::string hitPSEffect;                   // played after each cheer-up
+  std::vector<std::string> arrayOfCheerUps;  // cheer-up voices, one drawn at random
+  std::string LetsPlay;                      // held for the scene; nothing plays it
 
   void PlayEffect(const std::string& clip);  // once on effectSource, over whatever sounds
   void PlayLoop(const std::string& clip);    // replaces the loop source's clip and starts it afresh

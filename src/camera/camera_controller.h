@@ -27,7 +27,7 @@ class CameraController : public ph::Behaviour {
   static bool stop;                           // no pan may start or continue while set
   float minimum_CameraX = 0;                  // world units; computed on the first frame
   float maximum_CameraX = 0;
-  bool onTouchMove = false;                   // a pan is in progress
+  bool onTouchMove = false;  // a pan is in progress
 
   void OnSceneChange();  // takes the background again from the touch hub and recomputes the limits
 
@@ -40,9 +40,9 @@ class CameraController : public ph::Behaviour {
   void panStep();
 
   ph::Ref<ph::Camera> myCamera;
-  glm::vec3 TouchStartingPosition{0.0f};   // pointer pixels when the pan began
-  glm::vec3 currentTouchPosition{0.0f};    // pointer pixels at the last pan step
-  glm::vec3 CameraStartingPostion{0.0f};   // camera world position when the pan began
+  glm::vec3 TouchStartingPosition{0.0f};  // pointer pixels when the pan began
+  glm::vec3 currentTouchPosition{0.0f};   // pointer pixels at the last pan step
+  glm::vec3 CameraStartingPostion{0.0f};  // camera world position when the pan began
   ph::Ref<ph::Transform> bgTransform;
   bool limitsKnown_ = false;  // without a hub and background the camera stays where it is
 };

@@ -28,8 +28,10 @@ void MainScript::reflect(ph::ClassBuilder<MainScript>& c) {
       .field("bgTransform", &MainScript::bgTransform)
       .field("minimumSortingOrderForScene", &MainScript::minimumSortingOrderForScene)
       .validate([](const MainScript& m, std::vector<std::string>& problems) {
-        if (!m.bgTransform) problems.push_back("bgTransform: the touch hub needs the background object");
-        else if (!backgroundSprite(m.bgTransform)) problems.push_back("bgTransform: the background object has no Sprite");
+        if (!m.bgTransform)
+          problems.push_back("bgTransform: the touch hub needs the background object");
+        else if (!backgroundSprite(m.bgTransform))
+          problems.push_back("bgTransform: the background object has no Sprite");
       });
 }
 

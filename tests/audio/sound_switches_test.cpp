@@ -38,7 +38,8 @@ class SoundSwitches : public hubtest::HubTest {
       src.playOnAwake = false;
     }
     keeper = &keeperObject.addComponent<sound_controller>();
-    for (ph::Transform* c : keeperObject.transform().children()) keeper->sounds.push_back(c->object().getComponent<ph::AudioSource>());
+    for (ph::Transform* c : keeperObject.transform().children())
+      keeper->sounds.push_back(c->object().getComponent<ph::AudioSource>());
     keeper->musicon = ph::Picture::ofEmoji("M+");
     keeper->musicoff = ph::Picture::ofEmoji("M-");
     keeper->soundon = ph::Picture::ofEmoji("S+");
@@ -73,7 +74,8 @@ class SoundSwitches : public hubtest::HubTest {
   ph::AudioSource& sound(int i) { return *keeper->sounds[std::size_t(i)]; }
   int playsOf(const std::string& clip, long fromFrame = 0) const {
     const auto& p = audio->played();
-    return int(std::count_if(p.begin(), p.end(), [&](const ph::PlayRecord& r) { return r.clip == clip && r.frame >= fromFrame; }));
+    return int(std::count_if(p.begin(), p.end(),
+                             [&](const ph::PlayRecord& r) { return r.clip == clip && r.frame >= fromFrame; }));
   }
   long frameNow() { return engine.time().frameCount; }
   void tapAt(glm::vec2 p) { tap(p.x, p.y); }
@@ -254,7 +256,8 @@ TEST(SoundContent, EveryNumberedClipAndTheMusicAreInTheSoundsFile) {
   const auto problems = ph::audio::checkSounds(PH_CONTENT_DIR);
   for (const auto& p : problems) ADD_FAILURE() << p;
   ph::audio::loadSounds(PH_CONTENT_DIR);
-  for (const char* clip : {"click", "music_loop", "girl_voice_1", "boy_voice_3", "door_open", "water_tap", "washing_machine"})
+  for (const char* clip :
+       {"click", "music_loop", "girl_voice_1", "boy_voice_3", "door_open", "water_tap", "washing_machine"})
     EXPECT_GT(ph::audio::clipLength(clip), 0.0f) << clip;
 }
 

@@ -9,9 +9,9 @@
 #include "camera/camera.h"
 #include "input/input.h"
 #include "platform/audio/audio.h"
+#include "platform/core/statics.h"
 #include "platform/host/headless.h"
 #include "platform/host/runtime.h"
-#include "platform/core/statics.h"
 #include "platform/store/store.h"
 
 namespace {
@@ -44,7 +44,8 @@ class SoundTestScene : public ::testing::Test {
  protected:
   void SetUp() override {
     ph::Statics::resetAll();  // the button states of earlier tests in this program
-    out = fs::temp_directory_path() / ("playhouse-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    out = fs::temp_directory_path() /
+          ("playhouse-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(out);
     fs::create_directories(out);
   }
@@ -71,7 +72,7 @@ TEST_F(SoundTestScene, TappingTheSoundButtonSilencesAllButMusicAndTappingAgainRe
   const ph::Json clicking = readJson(out / "still_clicking.json");
   EXPECT_EQ(clicking["audio"]["masterVolume"], 1);  // 0.25 s after the tap
   const ph::Json silent = readJson(out / "silent.json");
-  EXPECT_EQ(silent["audio"]["masterVolume"], 0);    // 0.35 s after it
+  EXPECT_EQ(silent["audio"]["masterVolume"], 0);  // 0.35 s after it
   EXPECT_TRUE(musicPlaying(silent));
   EXPECT_EQ(clicks(silent), 1);
 

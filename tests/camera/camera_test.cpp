@@ -11,9 +11,9 @@ struct LimitCase {
 
 TEST(CameraLimitsTable, FollowTheBackgroundEdgesAndTheHalfViewWidth) {
   const LimitCase cases[] = {
-      {5, 2.0f, 0, 40, -10, 10},          // 2000 x 1000, a background 40 wide centred at 0
+      {5, 2.0f, 0, 40, -10, 10},  // 2000 x 1000, a background 40 wide centred at 0
       {5, 16.0f / 9.0f, 10, 50, -6.111111f, 26.111111f},
-      {4, 1.0f, -3, 8, -3, -3},           // exactly as wide as the view: no room to pan
+      {4, 1.0f, -3, 8, -3, -3},  // exactly as wide as the view: no room to pan
   };
   for (const auto& c : cases) {
     const CameraLimits l = cameraLimits(c.orthoSize, c.aspect, c.bgX, c.bgWidth);

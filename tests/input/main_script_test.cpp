@@ -187,14 +187,27 @@ TEST(GameManagerFlags, InstanceIsOneObjectAcrossSceneLoads) {
 TEST(GameManagerFlags, EverySharedFlagIsListedForTheDump) {
   hubtest::registerEverything();
   const auto names = ph::Statics::names();
-  for (const char* n : {"GameManager.ForUI", "GameManager.ForMiniGame", "GameManager.ForLift", "GameManager.SelectedLevel",
-                        "GameManager.CamerMovement", "GameManager.Tapped", "GameManager.HandlingInstrumentSounds",
-                        "CameraController.stop", "MainScript.maxHeightFromCenter",
-                        "Game_level_menu_controller.check_pause_is_true", "loading_controller.loadlevelindex",
-                        "loading_controller.stop_ads_at_play", "main_menu_canvas_controller.checksettingopenornot",
-                        "Tap_object_kitchen.fire_is_playing", "Check_cooker.Im_on_fire",
-                        "pressure_cooker_checker.led_is_off", "Birds_AI.target_name", "spoon_drag.onetime",
-                        "taget_dart_move.targetlock", "sound_controller.mus", "sound_controller.son"})
+  for (const char* n : {"GameManager.ForUI",
+                        "GameManager.ForMiniGame",
+                        "GameManager.ForLift",
+                        "GameManager.SelectedLevel",
+                        "GameManager.CamerMovement",
+                        "GameManager.Tapped",
+                        "GameManager.HandlingInstrumentSounds",
+                        "CameraController.stop",
+                        "MainScript.maxHeightFromCenter",
+                        "Game_level_menu_controller.check_pause_is_true",
+                        "loading_controller.loadlevelindex",
+                        "loading_controller.stop_ads_at_play",
+                        "main_menu_canvas_controller.checksettingopenornot",
+                        "Tap_object_kitchen.fire_is_playing",
+                        "Check_cooker.Im_on_fire",
+                        "pressure_cooker_checker.led_is_off",
+                        "Birds_AI.target_name",
+                        "spoon_drag.onetime",
+                        "taget_dart_move.targetlock",
+                        "sound_controller.mus",
+                        "sound_controller.son"})
     EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
 }
 

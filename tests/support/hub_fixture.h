@@ -2,10 +2,10 @@
 // A fresh engine with the services the touch hub, the sound switches and the cameras use: input,
 // the UI layer, an in-memory settings store, silent audio and tweens. Scenes are built in code;
 // fingers are driven through the input model, one fixed 1/60 s frame at a time.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "audio/sounds.h"
 #include "camera/camera.h"
