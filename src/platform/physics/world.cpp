@@ -567,9 +567,17 @@ std::vector<Collider*> PhysicsWorld::overlapCircle(glm::vec2 center, float radiu
   at.Set(toB2(center), 0.0f);
   std::vector<Collider*> out;
   QueryFn q([&](b2Fixture* f) {
+    const b2Shape* s = f->GetShape();
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    if (s->GetType() == b2Shape::e_circle) {
+      const b2Vec2 d = b2Mul(xf, static_cast<const b2CircleShape*>(s)->m_p) - at.p;
+      const float reach = radius + s->m_radius + kTouch;
+      if (d.LengthSquared() > reach * reach) return;
+    } else if (!shapesOverlap(&probe, at, s, xf)) {
+      return;
+    }
     Collider* c = colliderOf(f);
-    if (!mask.contains(c->object().layer())) return;
-    if (shapesOverlap(&probe, at, f->GetShape(), f->GetBody()->GetTransform())) out.push_back(c);
+    if (mask.contains(c->object().layer())) out.push_back(c);
   });
   b2AABB box;
   box.lowerBound = toB2(center - glm::vec2(radius + kTouch));
