@@ -29,7 +29,8 @@ void DurableIntWrite(benchmark::State& state) {
 }
 BENCHMARK(DurableIntWrite)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
-// A text under one of 100 keys, as the switches and menus write them.
+// A new text under one of 100 keys. (Writing a value a key already holds costs no sync: SQLite
+// finds nothing to commit.)
 void DurableTextWrite(benchmark::State& state) {
   const auto file = scratchFile("text.db");
   {
@@ -37,7 +38,7 @@ void DurableTextWrite(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
       ++i;
-      benchmark::DoNotOptimize(st.setString("key" + std::to_string(i % 100), i % 2 ? "on" : "off"));
+      benchmark::DoNotOptimize(st.setString("key" + std::to_string(i % 100), "value " + std::to_string(i)));
     }
     state.SetItemsProcessed(state.iterations());
   }
