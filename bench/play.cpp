@@ -37,6 +37,7 @@ void registerGame() {
 }
 
 RuntimeOptions options() {
+  log::setEcho(false);  // the pick writes a layer line per candidate
   RuntimeOptions o;
   o.contentDir = PH_CONTENT_DIR;
   o.prefsFile = ":memory:";
@@ -122,6 +123,7 @@ void BM_WholeDragInACrowdedRoom(benchmark::State& state) {
     items.push_back(&room.item("item" + std::to_string(i), {-24.5f + float(i % 100) * 0.49f, -2.3f - float(i / 100) * 0.27f}));
   // The dragged plate may go onto every area, as a table item does.
   Interactable& plate = room.item("plate", {0.2f, -4.8f});
+  plate.object().getComponent<Sprite>()->sortingOrder = 30;  // drawn over the crowd, so the finger takes it
   for (PlacingObjectData* a : areas) plate.arrayOfAreasToCollideWith.push_back(a->object().getComponent<Collider>());
   Engine& e = room.engine();
   for (int i = 0; i < 3; ++i) e.frame(kDt);
@@ -142,13 +144,17 @@ void BM_WholeDragInACrowdedRoom(benchmark::State& state) {
     for (int f = 0; f < 20; ++f) e.frame(kDt);  // release wait, drop, 0.25 s tween
     frames += 51;
     state.PauseTiming();
+    if (plate.transform().parent() == &room.root->transform()) {
+      state.SkipWithError("the plate never reached an area");
+      break;
+    }
     plate.transform().setParent(&room.root->transform(), false);
     plate.transform().setPosition({0.2f, -4.8f, 0});
     plate.ChildOfPAO = false;
+    plate.object().getComponent<Sprite>()->sortingOrder = 30;
     e.frame(kDt);
     state.ResumeTiming();
   }
-  if (plate.transform().parent() == &room.root->transform()) state.SkipWithError("the plate never reached an area");
   state.counters["per_frame"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WholeDragInACrowdedRoom)->Unit(benchmark::kMillisecond);

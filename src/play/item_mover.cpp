@@ -43,7 +43,7 @@ void registerItemMoverStatics() {
 void ItemMover::onCreate() { instance = this; }
 
 void ItemMover::onStart() {
-  myCamera = mainCamera();
+  myCamera = Camera::main();
   screenMaxHeight = sceneMaxHeightFromCenter();
 }
 
@@ -59,7 +59,10 @@ void ItemMover::onDisable() {
   MainScript::OnMouseEnded.remove(this, &ItemMover::OnTouchEnded);
 }
 
-glm::vec3 ItemMover::toWorld(glm::vec3 screen) const { return screenToWorld(screen); }
+glm::vec3 ItemMover::toWorld(glm::vec3 screen) const {
+  if (Camera* cam = myCamera.get()) return cam->screenToWorld(screen);
+  return screenToWorld(screen);
+}
 
 void ItemMover::OnTouchBegin(glm::vec3 screenPosition) {
   if (uiOrMiniGameHoldsTouch() || selectedItem) return;
@@ -135,8 +138,9 @@ void ItemMover::OnTouchMoved() {
   curScreenPoint = glm::vec3(pointer.x, pointer.y, 0.0f);
   const glm::vec3 w = toWorld(curScreenPoint);
   curPosition = w + offset;
-  const Transform* cam = mainCameraTransform();
-  const float camY = cam ? cam->position().y : 0.0f;
+  Camera* cam = myCamera.get();
+  const Transform* camT = cam ? &cam->transform() : mainCameraTransform();
+  const float camY = camT ? camT->position().y : 0.0f;
   curPosition.y = std::clamp(curPosition.y, camY - screenMaxHeight, camY + screenMaxHeight);
   held->transform().setPosition(curPosition);
   if (isScalingEffectUse) ChangeMyScaleAccordingToWorld(held->transform());

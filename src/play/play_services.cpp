@@ -7,9 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
-#if __has_include("platform/ui/ui.h")
 #include "platform/ui/ui.h"
-#endif
 #include "shell/shell.h"
 
 namespace playhouse {
@@ -54,13 +52,7 @@ Transform* mainCameraTransform() {
   return cam ? &cam->transform() : nullptr;
 }
 
-bool pointerOverUi() {
-#if __has_include("platform/ui/ui.h")
-  return !ui::raycast(Input::pointerPosition()).empty();
-#else
-  return false;
-#endif
-}
+bool pointerOverUi() { return !ui::raycast(Input::pointerPosition()).empty(); }
 
 // ---- tweens ----
 
