@@ -1,0 +1,211 @@
+#include "platform/host/window_host.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include <SDL.h>
+
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/input/input.h"
+#include "platform/render/render.h"
+#include "platform/render/render_internal.h"
+
+namespace ph {
+
+namespace {
+
+void openWithSdl(const std::string& url) {
+  if (SDL_OpenURL(url.c_str()) != 0) log::warning("Window: the address cannot be opened: " + std::string(SDL_GetError()));
+}
+
+std::optional<Key> keyOf(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_r: return Key::R;
+    case SDLK_SPACE: return Key::Space;
+    default: return std::nullopt;
+  }
+}
+
+// Touch-screen fingers get small ids after the mouse's 0, reused once lifted.
+class FingerIds {
+ public:
+  int take(SDL_FingerID f) {
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+      if (!used_[i]) {
+        used_[i] = true;
+        slots_[i] = f;
+        return int(i) + 1;
+      }
+    return -1;  // more fingers than a phone reports; this one is ignored
+  }
+  int find(SDL_FingerID f) const {
+    for (std::size_t i = 0; i < slots_.size(); ++i)
+      if (used_[i] && slots_[i] == f) return int(i) + 1;
+    return -1;
+  }
+  void release(int id) {
+    if (id >= 1 && id <= int(slots_.size())) used_[std::size_t(id - 1)] = false;
+  }
+  void clear() { used_.fill(false); }
+
+ private:
+  std::array<SDL_FingerID, 9> slots_{};
+  std::array<bool, 9> used_{};
+};
+
+}  // namespace
+
+int runWindow(Engine& engine, int width, int height, const std::string& title) {
+  // Touches arrive as touches only: SDL's mouse-from-touch and touch-from-mouse would double them.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log::error(std::string("Window: SDL cannot start the video: ") + SDL_GetError());
+    return 1;
+  }
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
+                                        std::max(height, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  if (!window) {
+    log::error(std::string("Window: no window: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return 1;
+  }
+  std::unique_ptr<Renderer> renderer = render_detail::windowRenderer(window);
+  if (!renderer) {
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return 1;
+  }
+  SDL_Renderer* sdl = render_detail::sdlRenderer(*renderer);
+  auto syncSize = [&] {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    screen::setSize(w, h);
+  };
+  syncSize();
+  screen::setUrlOpener(&openWithSdl);
+
+  FingerIds fingers;
+  bool mouseDown = false;
+  bool minimised = false;
+  bool sleepAllowed = !screen::sleepAllowed();  // differs, so the first frame applies it
+  const std::uint64_t freq = SDL_GetPerformanceFrequency();
+  std::uint64_t last = SDL_GetPerformanceCounter();
+  bool running = true;
+
+  while (running && !engine.quitRequested()) {
+    Input* input = engine.system<Input>();
+    const float h = float(screen::height()), w = float(screen::width());
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_WINDOWEVENT:
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: syncSize(); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+              // A finger that left with the focus never comes up: end it the way a phone does.
+              if (input) input->cancelAllFingers();
+              mouseDown = false;
+              fingers.clear();
+              break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+              if (!minimised) engine.setAppPaused(true);
+              minimised = true;
+              break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+              if (minimised) engine.setAppPaused(false);
+              minimised = false;
+              break;
+            default: break;
+          }
+          break;
+        case SDL_APP_WILLENTERBACKGROUND: engine.setAppPaused(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: engine.setAppPaused(false); break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (input && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !mouseDown) {
+            mouseDown = true;
+            input->fingerDown(0, float(e.button.x), h - float(e.button.y));
+          }
+          break;
+        case SDL_MOUSEMOTION:
+          if (input && mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+            input->fingerMove(0, float(e.motion.x), h - float(e.motion.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (input && mouseDown && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            mouseDown = false;
+            input->fingerMove(0, float(e.button.x), h - float(e.button.y));
+            input->fingerUp(0);
+          }
+          break;
+        case SDL_FINGERDOWN:
+          if (input) {
+            int id = fingers.take(e.tfinger.fingerId);
+            if (id > 0) input->fingerDown(id, e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
+          }
+          break;
+        case SDL_FINGERMOTION:
+          if (input)
+            if (int id = fingers.find(e.tfinger.fingerId); id > 0)
+              input->fingerMove(id, e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
+          break;
+        case SDL_FINGERUP:
+          if (input)
+            if (int id = fingers.find(e.tfinger.fingerId); id > 0) {
+              input->fingerMove(id, e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
+              input->fingerUp(id);
+              fingers.release(id);
+            }
+          break;
+        case SDL_KEYDOWN:
+          if (input && !e.key.repeat)
+            if (auto k = keyOf(e.key.keysym.sym)) input->keyDown(*k);
+          break;
+        case SDL_KEYUP:
+          if (input)
+            if (auto k = keyOf(e.key.keysym.sym)) input->keyUp(*k);
+          break;
+        default: break;
+      }
+    }
+    if (!running) break;
+
+    if (screen::sleepAllowed() != sleepAllowed) {
+      sleepAllowed = screen::sleepAllowed();
+      if (sleepAllowed)
+        SDL_EnableScreenSaver();
+      else
+        SDL_DisableScreenSaver();
+    }
+
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a jump.
+    const float dt = std::min(float(double(now - last) / double(freq)), 0.1f);
+    last = now;
+    engine.frame(dt);
+
+    renderer->drawFrame(engine);
+    SDL_RenderPresent(sdl);
+
+    // About 60 frames a second, or the game's target frame rate; vsync may have waited already.
+    const int fps = screen::targetFrameRate() > 0 ? screen::targetFrameRate() : 60;
+    const double budget = 1.0 / fps;
+    const double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
+    if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
+  }
+
+  screen::setUrlOpener(nullptr);
+  renderer.reset();  // textures and the SDL renderer go before the window
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  return 0;
+}
+
+}  // namespace ph
