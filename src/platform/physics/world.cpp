@@ -121,7 +121,9 @@ struct PhysicsWorld::Impl {
   std::vector<int> freeEntries;
   std::vector<Body> bodies;
   std::vector<int> freeBodies;
-  std::vector<Collider*> recent;  // went live in this frame: their settings are checked at every query
+  // Went live in this frame (and the frame): their settings are checked at every query, so code
+  // may fit a new collider right after adding it.
+  std::vector<std::pair<Collider*, long>> recent;
   std::map<PairKey, Pair> pairs;
   unsigned long seenChanges = ~0ul;
   long seenFrame = -1;
@@ -285,24 +287,26 @@ struct PhysicsWorld::Impl {
   }
 
   void syncAll() {
+    const long frame = Engine::hasInstance() ? Engine::get().time().frameCount : 0;
+    // Colliders that went live in an earlier frame are checked like all others from now on.
+    if (frame != seenFrame)
+      recent.erase(std::remove_if(recent.begin(), recent.end(), [&](const auto& r) { return r.second != frame; }),
+                   recent.end());
     for (Body& b : bodies)
       if (b.rb) syncBody(b);
     for (Entry& e : entries)
       if (e.collider) syncEntry(e, false);
     seenChanges = Transform::changeCount();
-    seenFrame = Engine::hasInstance() ? Engine::get().time().frameCount : 0;
+    seenFrame = frame;
   }
 
   // Before a query: everything when anything moved or a new frame began, else the new colliders.
   void prepareQuery() {
     const long frame = Engine::hasInstance() ? Engine::get().time().frameCount : 0;
-    if (frame != seenFrame) {
-      recent.clear();
-      syncAll();
-    } else if (Transform::changeCount() != seenChanges) {
+    if (frame != seenFrame || Transform::changeCount() != seenChanges) {
       syncAll();
     } else {
-      for (Collider* c : recent)
+      for (const auto& [c, since] : recent)
         if (c->slot_ >= 0) syncEntry(entries[std::size_t(c->slot_)], false);
     }
   }
@@ -433,7 +437,7 @@ void PhysicsWorld::colliderLive(Collider& c) {
   c.slot_ = slot;
   m.bind(e);
   m.syncEntry(e, true);
-  m.recent.push_back(&c);
+  m.recent.push_back({&c, Engine::get().time().frameCount});
 }
 
 void PhysicsWorld::colliderGone(Collider& c) {
@@ -448,7 +452,8 @@ void PhysicsWorld::colliderGone(Collider& c) {
   m.freeEntries.push_back(c.slot_);
   e = Impl::Entry{};
   c.slot_ = -1;
-  m.recent.erase(std::remove(m.recent.begin(), m.recent.end(), &c), m.recent.end());
+  m.recent.erase(std::remove_if(m.recent.begin(), m.recent.end(), [&](const auto& r) { return r.first == &c; }),
+                 m.recent.end());
 }
 
 void PhysicsWorld::bodyLive(RigidBody& rb) {

@@ -170,7 +170,9 @@ TEST_F(PhysicsScene, StaticCollidersFollowMovesScalesAndTurnsBeforeEveryQuery) {
 TEST_F(PhysicsScene, CollidersAddedAndRemovedAtRunTime) {
   ph::SceneObject& o = object("coat", {0, 0});
   steps(1);
+  engine.frame(0.001f);  // a frame without a fixed step: its first query comes after the add
   auto& fitted = o.addComponent<ph::BoxCollider>();
+  EXPECT_TRUE(world->overlapPoint({1.8f, 0}, defaults()).empty()) << "the default size first";
   fitted.size = {4, 1};  // fitted by code to a new picture, in the same step
   EXPECT_EQ(names(world->overlapPoint({1.8f, 0}, defaults())), Names{"coat"});
 
