@@ -41,9 +41,9 @@ class AudioSource : public Component {
   float time() const;    // seconds into the clip started by play(); 0 when none plays
   float length() const;  // seconds of `clip`; 0 when it cannot be played
 
-  void onEnable() override;
-  void onDisable() override;
-  void onDestroy() override;
+  void onEnable() override;   // plays when playOnAwake
+  void onDisable() override;  // stops
+  void onDestroy() override;  // stops
 
  private:
   friend class Audio;
@@ -52,13 +52,13 @@ class AudioSource : public Component {
 
 // The master volume and master pause of all audio (what the game calls the listener).
 struct AudioListener {
-  static float volume();  // 0 to 1; 1 when there is no audio service
-  static void setVolume(float v);
-  static bool pause();
-  static void setPause(bool paused);
+  static float volume();              // 0 to 1; 1 when there is no audio service
+  static void setVolume(float v);     // clamped to 0..1; reaches sounding voices at once
+  static bool pause();                // false when there is no audio service
+  static void setPause(bool paused);  // holds every voice of a source without ignoreListenerPause
 };
 
-enum class AudioOutput { Silent, Device };
+enum class AudioOutput { Silent, Device };  // Device: SDL_mixer on the sound card (the window host)
 
 // A voice sounding now.
 struct VoiceState {
@@ -94,17 +94,17 @@ class Audio : public System {
   const std::vector<PlayRecord>& played() const { return played_; }
   std::vector<VoiceState> playing() const;  // in the order they started
 
-  void input() override;
-  void endOfFrame() override;
-  void appPause(bool paused) override;
-  void dumpState(Json& root, const WriteContext& ctx) const override;
+  void input() override;                // the frame's real time passes for every voice; ended ones go
+  void endOfFrame() override;           // voices follow their sources' volume, mute and exemptions
+  void appPause(bool paused) override;  // in the background every voice is held
+  void dumpState(Json& root, const WriteContext& ctx) const override;  // the "audio" section
 
   // What sources call; returns the voice id, 0 when nothing plays.
   int start(AudioSource& s, const std::string& clipName, bool oneShot, float scale);
-  void stopVoice(int voice);
-  void stopVoices(const AudioSource& s);
-  bool sourcePlaying(const AudioSource& s) const;
-  float voiceTime(int voice) const;
+  void stopVoice(int voice);                       // 0 or an ended voice: nothing
+  void stopVoices(const AudioSource& s);           // every voice of the source
+  bool sourcePlaying(const AudioSource& s) const;  // any voice of the source sounds or is held
+  float voiceTime(int voice) const;                // seconds into the clip; 0 for no voice
 
  private:
   struct Voice {
