@@ -18,6 +18,7 @@
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
 #include "play/play.h"
+#include "shell/shell.h"
 
 namespace playtest {
 
