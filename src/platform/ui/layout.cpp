@@ -58,6 +58,8 @@ namespace {
 void visit(Transform& t, const Frame& parent, bool writeBack, std::vector<UiNode>& out) {
   SceneObject& o = t.object();
   if (!o.activeInHierarchy()) return;
+  // A switched-off canvas inside another hides its part of the tree.
+  if (Canvas* inner = o.getComponent<Canvas>(); inner && !inner->enabled()) return;
 
   RectPlacement* rp = o.getComponent<RectPlacement>();
   // Without a placement an object fills its parent.
@@ -111,15 +113,16 @@ std::vector<UiNode> UiLayoutAccess::layout(bool writeBack) {
   return out;
 }
 
-namespace ui {
-
-std::vector<SceneObject*> raycast(glm::vec2 screenPoint) {
+std::vector<SceneObject*> hitsAt(const std::vector<UiNode>& nodes, glm::vec2 point) {
   std::vector<SceneObject*> out;
-  const auto nodes = UiLayoutAccess::layout(false);
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-    if (controlOf(*it->object) && it->rect.contains(screenPoint)) out.push_back(it->object);
+    if (controlOf(*it->object) && it->rect.contains(point)) out.push_back(it->object);
   return out;
 }
+
+namespace ui {
+
+std::vector<SceneObject*> raycast(glm::vec2 screenPoint) { return hitsAt(UiLayoutAccess::layout(false), screenPoint); }
 
 UiRect screenRect(const SceneObject& object) {
   for (const UiNode& n : UiLayoutAccess::layout(false))

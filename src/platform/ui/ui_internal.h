@@ -34,6 +34,9 @@ std::vector<Canvas*> rootCanvases();
 // The control of a laid-out object: a live Button, else a live raycast-target Image; null if none.
 Component* controlOf(SceneObject& object);
 
+// The laid-out objects whose control contains `point`, topmost first.
+std::vector<SceneObject*> hitsAt(const std::vector<UiNode>& nodes, glm::vec2 point);
+
 // What the draw pass needs from a renderer; tests record it instead.
 class UiPainter {
  public:

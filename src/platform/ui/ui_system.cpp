@@ -9,13 +9,6 @@ namespace {
 
 UiSystem* service() { return Engine::hasInstance() ? Engine::get().system<UiSystem>() : nullptr; }
 
-std::vector<SceneObject*> hitsAt(const std::vector<UiNode>& nodes, glm::vec2 point) {
-  std::vector<SceneObject*> out;
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-    if (controlOf(*it->object) && it->rect.contains(point)) out.push_back(it->object);
-  return out;
-}
-
 // The live button a press on `hit` goes to: its own, else one of its ancestors'.
 Button* buttonFor(SceneObject& hit) {
   for (SceneObject* o = &hit; o; o = o->parentObject())

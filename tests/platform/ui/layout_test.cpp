@@ -169,6 +169,8 @@ TEST_F(LayoutTest, RaycastListsControlsTopmostFirst) {
   popup.getComponent<Canvas>()->setEnabled(false);
   knob.getComponent<Button>()->setEnabled(false);
   EXPECT_EQ(ui::raycast({960, 540}), (std::vector<SceneObject*>{&back}));
+  back.addComponent<Canvas>().setEnabled(false);  // a switched-off inner canvas hides its part
+  EXPECT_TRUE(ui::raycast({960, 540}).empty());
 }
 
 TEST_F(LayoutTest, PressedAndDisabledButtonsLookDifferent) {
