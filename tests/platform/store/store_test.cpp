@@ -201,6 +201,38 @@ TEST_F(StoreTest, ASecondDamageIsKeptBesideTheFirst) {
   EXPECT_TRUE(fs::exists(file() + ".damaged-2"));
 }
 
+TEST_F(StoreTest, AFileHeldByAnotherCopyOfTheGameIsSharedNotMovedAside) {
+  ph::Store first(file());
+  ASSERT_TRUE(first.setString("sound_on", "off"));
+  {
+    ph::Store second(file());
+    EXPECT_EQ(second.getString("sound_on"), "off");
+    EXPECT_TRUE(second.setInt("IsFirstTime", 1));
+  }
+  EXPECT_TRUE(first.setString("music_on", "off"));
+
+  // A writer that keeps the file locked: reads still work; a write gives up after its wait, says
+  // so and holds for this run; the file is never taken for damaged.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; DELETE FROM settings WHERE key = 'nothing'", nullptr, nullptr, nullptr), SQLITE_OK);
+  ph::Store blocked(file());
+  EXPECT_TRUE(blocked.onDisk());
+  EXPECT_EQ(blocked.getString("music_on"), "off");
+  EXPECT_FALSE(blocked.setString("sound_on", "on"));
+  EXPECT_TRUE(ph::log::contains("store: could not save \"sound_on\""));
+  EXPECT_EQ(blocked.getString("sound_on"), "on");
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(blocked.setString("vibration_on", "on"));
+  EXPECT_FALSE(fs::exists(file() + ".damaged-1"));
+
+  ph::Store again(file());
+  EXPECT_EQ(again.getString("sound_on"), "off");  // the write that failed is not there
+  EXPECT_EQ(again.getString("vibration_on"), "on");
+  EXPECT_EQ(again.getInt("IsFirstTime"), 1);
+}
+
 TEST_F(StoreTest, AnUnusablePathFallsBackToMemoryAndSaysSo) {
   garbage((dir.path / "a_file").string());
   ph::Store st((dir.path / "a_file" / "settings.db").string());
