@@ -43,6 +43,11 @@ bool shapesOverlap(const b2Shape* a, const b2Transform& ta, const b2Shape* b, co
   return out.distance <= coreRadius(a) + coreRadius(b) + kTouch;
 }
 
+bool finite(const Affine2& a) {
+  return std::isfinite(a.m[0][0]) && std::isfinite(a.m[0][1]) && std::isfinite(a.m[1][0]) && std::isfinite(a.m[1][1]) &&
+         std::isfinite(a.t.x) && std::isfinite(a.t.y);
+}
+
 bool nearlyEqual(const Affine2& a, const Affine2& b) {
   for (int c = 0; c < 2; ++c)
     for (int r = 0; r < 2; ++r)
@@ -243,6 +248,11 @@ struct PhysicsWorld::Impl {
     }
     if (!force && e.built && v == e.seenVersion && key == e.seenKey) return;
     const Affine2 a = Affine2::of(t);
+    if (!finite(a)) {  // a placement gone wrong in code: no shape, and no poison in the broad phase
+      if (!e.fixtures.empty()) dropFixtures(e);
+      e.built = false;  // built again once the placement is sound
+      return;
+    }
     Frame2 frame;
     if (e.rigid >= 0) {
       frame = bodyFrame(e.body);
@@ -252,6 +262,11 @@ struct PhysicsWorld::Impl {
       if (now.p != frame.p || now.angle != frame.angle) e.body->SetTransform(toB2(frame.p), frame.angle);
     }
     const Affine2 local = frame.local(a);
+    if (!finite(local)) {  // a rigid body placed badly: no shape until it is placed well
+      if (!e.fixtures.empty()) dropFixtures(e);
+      e.built = false;
+      return;
+    }
     if (force || !e.built || key != e.seenKey || !nearlyEqual(local, e.builtLocal)) build(e, local);
     e.seenVersion = v;
     e.seenKey = key;
@@ -267,11 +282,12 @@ struct PhysicsWorld::Impl {
     }
     const Transform& t = rb.transform();
     if (t.version() != b.writtenVersion) {
-      const Frame2 f = Frame2::of(Affine2::of(t));
-      b.body->SetTransform(toB2(f.p), f.angle);
+      const Affine2 a = Affine2::of(t);
+      const Frame2 f = Frame2::of(a);
+      if (finite(a)) b.body->SetTransform(toB2(f.p), f.angle);
       b.writtenVersion = t.version();
     }
-    if (rb.velocity != b.lastVelocity) {
+    if (rb.velocity != b.lastVelocity && std::isfinite(rb.velocity.x) && std::isfinite(rb.velocity.y)) {
       b.body->SetLinearVelocity(toB2(rb.velocity));
       b.lastVelocity = rb.velocity;
     }
@@ -518,7 +534,7 @@ void PhysicsWorld::bodyGone(RigidBody& rb) {
 }
 
 void PhysicsWorld::addImpulse(RigidBody& rb, glm::vec2 impulse) {
-  if (rb.slot_ < 0) return;
+  if (rb.slot_ < 0 || !std::isfinite(impulse.x) || !std::isfinite(impulse.y)) return;
   Impl::Body& b = impl_->bodies[std::size_t(rb.slot_)];
   impl_->syncBody(b);
   b.body->ApplyLinearImpulseToCenter(toB2(impulse), true);

@@ -266,5 +266,19 @@ TEST_F(PhysicsScene, BadShapesAtRunTimeLeaveTheObjectWithoutACollider) {
   EXPECT_EQ(names(world->overlapPoint({0, 0}, defaults())), Names{"negative"});
 }
 
+TEST_F(PhysicsScene, APlacementThatIsNotANumberGivesNoShapeUntilMended) {
+  auto& lost = box("lost", {0, 0}, {1, 1});
+  auto& body = box("thrown", {3, 0}, {1, 1}).object().addComponent<ph::RigidBody>();
+  body.gravityScale = 0;
+  lost.transform().setPosition({std::nanf(""), 0, 0});
+  body.velocity = {std::nanf(""), 0};
+  body.addImpulse({0, std::nanf("")});
+  steps(2);
+  EXPECT_EQ(names(world->overlapCircle({0, 0}, 10, defaults())), Names{"thrown"});
+  EXPECT_EQ(body.transform().position(), glm::vec3(3, 0, 0)) << "a velocity that is no number is not taken";
+  lost.transform().setPosition({0, 0, 0});
+  EXPECT_EQ(names(world->overlapPoint({0, 0}, defaults())), Names{"lost"});
+}
+
 }  // namespace
 }  // namespace phtest
