@@ -78,7 +78,8 @@ class SceneReader final : public ReadContext {
   SceneReader(ContentLoader& loader, std::vector<std::string>& problems) : loader_(loader), problems_(problems) {}
 
   void deferReference(const std::string& path, std::function<std::string(SceneObject&)> bind) override {
-    deferred_.push_back({path, holder_, scope_, std::move(bind), where_, fieldOwner_, fieldName_});
+    if (fieldOwner_) byOwner_[fieldOwner_].push_back(deferred_.size());
+    deferred_.push_back({path, holder_, scope_, std::move(bind), at_.text(), fieldOwner_, fieldName_ ? *fieldName_ : ""});
   }
   const std::string& contentDir() const override { return loader_.contentDir(); }
 
@@ -135,6 +136,7 @@ class SceneReader final : public ReadContext {
   void resolveAll() {
     auto list = std::move(deferred_);
     deferred_.clear();
+    byOwner_.clear();
     for (auto& d : list) {
       if (d.dropped) continue;
       if (d.path.empty()) continue;  // an empty path is no reference
@@ -225,7 +227,7 @@ class SceneReader final : public ReadContext {
     for (auto& [k, v] : extra) {
       holder_ = &o;
       scope_ = scope;
-      where_ = file + ": " + path;
+      at_ = {&file, &path, nullptr, nullptr};
       const std::string err = k->read(o, *v, *this);
       if (!err.empty()) problem(file, path, err);
     }
@@ -316,27 +318,30 @@ class SceneReader final : public ReadContext {
     for (auto it = cj.begin(); it != cj.end(); ++it) {
       const std::string& key = it.key();
       if (key == "type") continue;
-      const std::string where = file + ": " + path + ": " + type + "." + key;
+      // Messages are made only when something is wrong: a large scene reads many fields.
+      const Where at{&file, &path, &type, &key};
       if (key == "enabled") {
         if (it.value().is_boolean()) c->setEnabled(it.value().get<bool>());
-        else problems_.push_back(where + ": expected a boolean, got " + describeJson(it.value()));
+        else problems_.push_back(at.text() + ": expected a boolean, got " + describeJson(it.value()));
         continue;
       }
       const FieldInfo* f = info->findField(key);
       if (!f) {
-        problems_.push_back(where + ": unknown field");
+        problems_.push_back(at.text() + ": unknown field");
         continue;
       }
-      for (auto& d : deferred_)  // a value read again replaces the references of the earlier one
-        if (d.owner == c && d.field == key) d.dropped = true;
+      if (auto prior = byOwner_.find(c); prior != byOwner_.end())  // a value read again replaces the earlier references
+        for (std::size_t i : prior->second)
+          if (deferred_[i].field == key) deferred_[i].dropped = true;
       holder_ = &o;
       scope_ = scope;
-      where_ = where;
+      at_ = at;
       fieldOwner_ = c;
-      fieldName_ = key;
+      fieldName_ = &key;
       const std::string err = f->read(*c, it.value(), *this);
       fieldOwner_ = nullptr;
-      if (!err.empty()) problems_.push_back(where + ": " + err);
+      fieldName_ = nullptr;
+      if (!err.empty()) problems_.push_back(at.text() + ": " + err);
     }
   }
 
@@ -399,11 +404,25 @@ class SceneReader final : public ReadContext {
   ContentLoader& loader_;
   std::vector<std::string>& problems_;
   std::vector<Deferred> deferred_;
+  std::unordered_map<const Component*, std::vector<std::size_t>> byOwner_;  // indices into deferred_
   Ref<SceneObject> holder_;
   std::shared_ptr<Scope> scope_;
-  std::string where_;
+  // Where the value being read stands: "FILE: /PATH" or "FILE: /PATH: Class.field".
+  struct Where {
+    const std::string* file = nullptr;
+    const std::string* path = nullptr;
+    const std::string* type = nullptr;
+    const std::string* key = nullptr;
+    std::string text() const {
+      if (!file) return {};
+      std::string t = *file + ": " + *path;
+      if (type) t += ": " + *type + "." + *key;
+      return t;
+    }
+  };
+  Where at_;
   const Component* fieldOwner_ = nullptr;
-  std::string fieldName_;
+  const std::string* fieldName_ = nullptr;
 
   friend class ContentLoader;
 };
