@@ -1,13 +1,14 @@
 // A circle query among 1,000 and among 10,000 colliders spread evenly over a scene, about five
 // hits each. The scene grows with the count, so the hits stay the same and only the search grows.
+#include "platform/physics/physics.h"
+
+#include <benchmark/benchmark.h>
+
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include "platform/core/core.h"
-#include "platform/physics/physics.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ void CircleQuery(benchmark::State& state) {
     if (i % 2)
       o.addComponent<ph::CircleCollider>().radius = kColliderRadius;
     else
-      o.addComponent<ph::BoxCollider>().size = {2 * kColliderRadius * 0.886f, 2 * kColliderRadius * 0.886f};  // same area
+      o.addComponent<ph::BoxCollider>().size = {2 * kColliderRadius * 0.886f,
+                                                2 * kColliderRadius * 0.886f};  // same area
   }
   std::vector<glm::vec2> points(1024);
   for (auto& p : points) p = {ph::random::range(1.0f, side - 1.0f), ph::random::range(1.0f, side - 1.0f)};

@@ -140,10 +140,9 @@ const char* BoxCollider::problem() const {
 // ---------------------------------------------------------------- CircleCollider
 
 void CircleCollider::reflect(ClassBuilder<CircleCollider>& c) {
-  c.field("radius", &CircleCollider::radius)
-      .validate([](const CircleCollider& cc, std::vector<std::string>& problems) {
-        if (cc.radius < 0) problems.push_back("radius: must not be negative, got " + std::to_string(cc.radius));
-      });
+  c.field("radius", &CircleCollider::radius).validate([](const CircleCollider& cc, std::vector<std::string>& problems) {
+    if (cc.radius < 0) problems.push_back("radius: must not be negative, got " + std::to_string(cc.radius));
+  });
 }
 
 bool CircleCollider::outline(Outline& out) const {

@@ -10,10 +10,9 @@
 // of its two projected scales.
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/engine.h"
 
@@ -39,11 +38,11 @@ class Collider : public Component {
  public:
   ~Collider() override;
 
-  bool isTrigger = false;    // reports trigger contacts and takes no part in collisions
-  glm::vec2 offset{0.0f};    // shape centre in the object's local units
+  bool isTrigger = false;  // reports trigger contacts and takes no part in collisions
+  glm::vec2 offset{0.0f};  // shape centre in the object's local units
 
-  ColliderBounds bounds() const;  // world box of the current shape; empty box when it has none
-  bool hasShape() const;          // false for bad settings (negative size, too few points) or a flat projection
+  ColliderBounds bounds() const;         // world box of the current shape; empty box when it has none
+  bool hasShape() const;                 // false for bad settings (negative size, too few points) or a flat projection
   RigidBody* attachedRigidBody() const;  // the body it moves with, or null for a static collider
   std::uint64_t creationIndex() const { return creation_; }  // the order queries report in
 
@@ -58,8 +57,8 @@ class Collider : public Component {
     glm::vec2 center{0.0f};
     float radius = 0;
   };
-  virtual bool outline(Outline& out) const = 0;      // false when the settings give no shape
-  virtual std::uint64_t settingsKey() const = 0;     // changes whenever the shape settings change
+  virtual bool outline(Outline& out) const = 0;            // false when the settings give no shape
+  virtual std::uint64_t settingsKey() const = 0;           // changes whenever the shape settings change
   virtual const char* problem() const { return nullptr; }  // what is wrong with the settings, if anything
 
  private:
@@ -116,7 +115,7 @@ class RigidBody : public Component {
  public:
   BodyType bodyType = BodyType::Dynamic;
   float gravityScale = 1.0f;
-  glm::vec2 velocity{0.0f};  // world units a second; code may set it, the fixed step writes it back
+  glm::vec2 velocity{0.0f};   // world units a second; code may set it, the fixed step writes it back
   float angularVelocity = 0;  // degrees a second
   float mass = 1.0f;
   float drag = 0;             // linear damping

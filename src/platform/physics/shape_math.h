@@ -2,9 +2,8 @@
 // Internal: 2D placement of an object as the camera sees it, and cutting polygons into the convex
 // pieces Box2D takes.
 #include <cmath>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/transform.h"
 
@@ -53,7 +52,9 @@ inline float signedArea(const std::vector<glm::vec2>& ring) {
   return a * 0.5f;
 }
 
-inline float cross(glm::vec2 o, glm::vec2 a, glm::vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+inline float cross(glm::vec2 o, glm::vec2 a, glm::vec2 b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // Box2D's polygons hold at most this many vertices.
 inline constexpr std::size_t kMaxPieceVertices = 8;

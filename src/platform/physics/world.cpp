@@ -1,10 +1,10 @@
-#include <algorithm>
-#include <cmath>
-#include <map>
-
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/constants.hpp>
+#include <map>
 
 #include "platform/core/loader.h"
 #include "platform/core/log.h"
@@ -15,10 +15,10 @@ namespace ph {
 
 namespace {
 
-constexpr float kTouch = 1e-5f;        // shapes this close count as overlapping (touching counts)
-constexpr float kRayLimit = 1.0e6f;    // an unlimited ray stops here, far beyond any scene
-constexpr float kSameLocal = 1e-4f;    // placement differences below this keep the built shape
-constexpr double kTieGrid = 1e5;       // ray distances equal to 1e-5 are ties
+constexpr float kTouch = 1e-5f;      // shapes this close count as overlapping (touching counts)
+constexpr float kRayLimit = 1.0e6f;  // an unlimited ray stops here, far beyond any scene
+constexpr float kSameLocal = 1e-4f;  // placement differences below this keep the built shape
+constexpr double kTieGrid = 1e5;     // ray distances equal to 1e-5 are ties
 
 b2Vec2 toB2(glm::vec2 v) { return {v.x, v.y}; }
 glm::vec2 fromB2(const b2Vec2& v) { return {v.x, v.y}; }
@@ -86,9 +86,15 @@ void sendToBehaviours(SceneObject& o, Call call) {
 void sendContact(Collider& self, Collider& other, Contact kind) {
   sendToBehaviours(self.object(), [&](Behaviour& b) {
     switch (kind) {
-      case Contact::Enter: b.onTriggerEnter(other); break;
-      case Contact::Stay: b.onTriggerStay(other); break;
-      case Contact::Exit: b.onTriggerExit(other); break;
+      case Contact::Enter:
+        b.onTriggerEnter(other);
+        break;
+      case Contact::Stay:
+        b.onTriggerStay(other);
+        break;
+      case Contact::Exit:
+        b.onTriggerExit(other);
+        break;
     }
   });
 }
@@ -700,7 +706,9 @@ std::vector<Collider*> overlapPoint(glm::vec2 point, LayerMask mask) {
   PhysicsWorld* w = PhysicsWorld::current();
   return w ? w->overlapPoint(point, mask) : std::vector<Collider*>{};
 }
-std::vector<Collider*> overlapPoint(glm::vec2 point) { return overlapPoint(point, Engine::get().project().defaultMask()); }
+std::vector<Collider*> overlapPoint(glm::vec2 point) {
+  return overlapPoint(point, Engine::get().project().defaultMask());
+}
 std::vector<Collider*> overlapCollider(Collider& collider, LayerMask mask) {
   PhysicsWorld* w = PhysicsWorld::current();
   return w ? w->overlapCollider(collider, mask) : std::vector<Collider*>{};

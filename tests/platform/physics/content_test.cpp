@@ -13,10 +13,11 @@ TEST_F(PhysicsScene, BadShapesInASceneFileAreNamedAndLeftOut) {
   std::vector<std::string> problems = loader.buildScene(PH_TEST_DIR "/platform/physics/bad_shapes.json", &roots);
   ASSERT_TRUE(problems.empty()) << problems.front();
   ph::ContentLoader::validate(roots, "bad_shapes.json", problems);
-  EXPECT_EQ(problems, (std::vector<std::string>{
-                          "bad_shapes.json: /crate: BoxCollider: size: must not be negative, got [-1, 1]",
-                          "bad_shapes.json: /flat: PolygonCollider: points: a polygon needs at least three points, got 2",
-                      }));
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{
+                "bad_shapes.json: /crate: BoxCollider: size: must not be negative, got [-1, 1]",
+                "bad_shapes.json: /flat: PolygonCollider: points: a polygon needs at least three points, got 2",
+            }));
 
   steps(5);
   EXPECT_EQ(names(world->overlapCircle({0, 0}, 1, ph::LayerMask{})), std::vector<std::string>{"good"});

@@ -1,10 +1,10 @@
 #pragma once
 // A small physics scene for the tests: a fresh engine with the input and physics services, and
 // builders for objects with one collider each.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/core/core.h"
 #include "platform/input/input.h"

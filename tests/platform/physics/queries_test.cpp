@@ -55,11 +55,15 @@ TEST_F(OverlapQueries, FindWhatOverlapsInCreationOrder) {
       {"circle in the notch, reaching", false, {11.5f, 1.5f}, 0.6f, OverlapCase::Defaults, {"ell"}},
       {"clockwise points", true, {-2.8f, 0.1f}, 0, OverlapCase::Defaults, {"tri"}},
       {"empty space", false, {50, 50}, 1, OverlapCase::Defaults, {}},
-      {"wide circle: creation order, not distance", false, {0, 0}, 20, OverlapCase::Defaults,
+      {"wide circle: creation order, not distance",
+       false,
+       {0, 0},
+       20,
+       OverlapCase::Defaults,
        {"wall", "ball", "item", "diamond", "ell", "sensor", "tri"}},
   };
   for (const auto& c : cases) {
-    const LayerMask mask = c.mask == OverlapCase::All ? LayerMask{}
+    const LayerMask mask = c.mask == OverlapCase::All            ? LayerMask{}
                            : c.mask == OverlapCase::Interactable ? only("InteractableObject")
                                                                  : defaults();
     const auto found = c.point ? world->overlapPoint(c.at, mask) : world->overlapCircle(c.at, c.radius, mask);
@@ -103,7 +107,12 @@ TEST_F(RayQueries, EveryHitNearestFirstTiesInCreationOrder) {
     bool allLayers;
     Names expected;
   } cases[] = {
-      {"down, unlimited", {0, 5}, {0, -1}, ph::physics::kUnlimited, false, {"high", "mid", "low", "twinB", "twinA", "far"}},
+      {"down, unlimited",
+       {0, 5},
+       {0, -1},
+       ph::physics::kUnlimited,
+       false,
+       {"high", "mid", "low", "twinB", "twinA", "far"}},
       {"a long direction is only a direction", {0, 5}, {0, -40}, 6.0f, false, {"high", "mid"}},
       {"limited", {0, 5}, {0, -1}, 6.0f, false, {"high", "mid"}},
       {"up through the tie", {0, -10}, {0, 1}, 100, false, {"twinB", "twinA", "low", "mid", "high"}},
@@ -145,7 +154,8 @@ TEST_F(PhysicsScene, StaticCollidersFollowMovesScalesAndTurnsBeforeEveryQuery) {
 
   EXPECT_TRUE(world->overlapPoint({6.2f, 0}, defaults()).empty());
   t.setLocalScale({3, 1, 1});
-  EXPECT_EQ(names(world->overlapPoint({6.2f, 0}, defaults())), Names{"mover"}) << "a wider shape after the scale change";
+  EXPECT_EQ(names(world->overlapPoint({6.2f, 0}, defaults())), Names{"mover"})
+      << "a wider shape after the scale change";
 
   t.setEulerAngles({0, 60, 0});  // turned about y: drawn half as wide, and so is the shape
   EXPECT_TRUE(world->overlapPoint({6.2f, 0}, defaults()).empty());
@@ -256,7 +266,8 @@ TEST_F(PhysicsScene, BadShapesAtRunTimeLeaveTheObjectWithoutACollider) {
   steps(3);
   EXPECT_TRUE(world->overlapCircle({0, 0}, 2, ph::LayerMask{}).empty());
   EXPECT_TRUE(world->raycast({0, 5}, {0, -1}, 10, ph::LayerMask{}).empty());
-  for (Collider* c : std::initializer_list<Collider*>{&negative, &noRadius, &line, &edgeOn}) EXPECT_FALSE(c->hasShape()) << c->name();
+  for (Collider* c : std::initializer_list<Collider*>{&negative, &noRadius, &line, &edgeOn})
+    EXPECT_FALSE(c->hasShape()) << c->name();
   EXPECT_TRUE(ph::log::contains("/negative: BoxCollider has a negative size; the object has no collider"));
   EXPECT_TRUE(ph::log::contains("/line: PolygonCollider has fewer than three points"));
 
