@@ -318,19 +318,22 @@ std::string soundsDir(const std::string& contentDir) { return (std::filesystem::
 
 }  // namespace
 
-std::vector<std::string> setSounds(const Json& table, const std::string& dir) {
+std::vector<std::string> setSounds(const Json& table, const std::string& dir, bool logProblems) {
   auto problems = sound::library().set(table, dir);
-  for (const auto& p : problems) log::warning("audio: " + p);
+  if (logProblems)
+    for (const auto& p : problems) log::warning("audio: " + p);
   return problems;
 }
 
-std::vector<std::string> loadSounds(const std::string& contentDir) {
+std::vector<std::string> loadSounds(const std::string& contentDir, bool logProblems) {
   Json table;
   bool present = false;
   auto problems = readTable(contentDir, table, present);
-  for (const auto& p : problems) log::warning("audio: " + p);
-  if (!present) log::info("audio: the content folder has no sounds.json; there are no sounds");
-  auto more = setSounds(table, soundsDir(contentDir));
+  if (logProblems) {
+    for (const auto& p : problems) log::warning("audio: " + p);
+    if (!present) log::info("audio: the content folder has no sounds.json; there are no sounds");
+  }
+  auto more = setSounds(table, soundsDir(contentDir), logProblems);
   problems.insert(problems.end(), more.begin(), more.end());
   return problems;
 }

@@ -139,10 +139,11 @@ class Audio : public System {
 namespace audio {
 // Reads content/sounds.json into the clip table every source plays from. Returns the problems
 // ("sounds.json: NAME: what is wrong"), each logged as a warning; a broken entry never plays.
-// A content folder without sounds.json gives an empty table.
-std::vector<std::string> loadSounds(const std::string& contentDir);
+// A content folder without sounds.json gives an empty table. The content checker, which reports
+// the problems itself through checkSounds, loads with logProblems false.
+std::vector<std::string> loadSounds(const std::string& contentDir, bool logProblems = true);
 // The same from a table already read (tests, tools); files are found in soundsDir.
-std::vector<std::string> setSounds(const Json& table, const std::string& soundsDir);
+std::vector<std::string> setSounds(const Json& table, const std::string& soundsDir, bool logProblems = true);
 // Every problem of content/sounds.json, file headers included, without touching the table (the checker).
 std::vector<std::string> checkSounds(const std::string& contentDir);
 // "" when the clip can be played (or no table is loaded yet), else what is wrong; for scene-data rules.
