@@ -240,8 +240,11 @@ class Renderer {
   std::unique_ptr<Impl> impl_;
 };
 
-// The UI layer's pass, drawn above the scene in the window and in shots. One at a time.
+// The UI layer's pass, drawn above the scene in the window and in shots (the pass named "ui", order 0).
 void setOverlayPass(std::function<void(Renderer&)> pass);
+// A named screen pass above the scene; passes run by ascending order (adverts above the UI, say).
+// Setting a name again replaces its pass; an empty function removes it.
+void setOverlayPass(const std::string& name, int order, std::function<void(Renderer&)> pass);
 
 // Advances particle effects in the animation stage. The runtime adds it to every engine.
 class RenderSystem : public System {

@@ -19,9 +19,14 @@ namespace ph {
 using namespace render_detail;
 
 namespace {
-std::function<void(Renderer&)>& overlay() {
-  static std::function<void(Renderer&)> pass;
-  return pass;
+struct OverlayPass {
+  std::string name;
+  int order = 0;
+  std::function<void(Renderer&)> draw;
+};
+std::vector<OverlayPass>& overlays() {
+  static std::vector<OverlayPass> passes;
+  return passes;
 }
 
 SDL_Color toSdl(const Color& c) {
@@ -75,7 +80,15 @@ const Picture& particleDefault() {
 }
 }  // namespace
 
-void setOverlayPass(std::function<void(Renderer&)> pass) { overlay() = std::move(pass); }
+void setOverlayPass(const std::string& name, int order, std::function<void(Renderer&)> pass) {
+  auto& list = overlays();
+  std::erase_if(list, [&](const OverlayPass& p) { return p.name == name; });
+  if (!pass) return;
+  auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const OverlayPass& p) { return o < p.order; });
+  list.insert(at, OverlayPass{name, order, std::move(pass)});
+}
+
+void setOverlayPass(std::function<void(Renderer&)> pass) { setOverlayPass("ui", 0, std::move(pass)); }
 
 struct Renderer::Impl {
   SDL_Renderer* r = nullptr;
@@ -469,8 +482,10 @@ void Renderer::resize(int w, int h) {
 
 void Renderer::drawFrame(Engine& engine) {
   impl_->drawScene(engine);
-  if (overlay()) {
-    overlay()(*this);
+  // A copy, so a pass may replace passes while it runs.
+  std::vector<OverlayPass> passes = overlays();
+  for (const OverlayPass& p : passes) {
+    p.draw(*this);
     impl_->flush();
     impl_->batchTex = nullptr;
   }

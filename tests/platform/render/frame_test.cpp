@@ -51,8 +51,11 @@ TEST_F(FrameTest, TheRightObjectIsInFront) {
 TEST_F(FrameTest, FixtureSceneFromDataDrawsInOrder) {
   cameraObject->setActive(false);  // the scene brings its own camera
   ContentLoader loader(PH_TEST_DIR "/platform/render/fixtures");
-  std::vector<SceneObject*> roots;
-  auto problems = loader.buildScene(PH_TEST_DIR "/platform/render/fixtures/draw_order.json", &roots);
+  std::vector<std::string> problems;
+  {
+    Engine::LoadScope scope;  // as a scene load does: fields first, then the lifecycle
+    problems = loader.buildScene(PH_TEST_DIR "/platform/render/fixtures/draw_order.json");
+  }
   ASSERT_TRUE(problems.empty()) << problems.front();
   engine.frame(1.0f / 60);
   target->drawFrame(engine);
@@ -149,9 +152,13 @@ TEST_F(FrameTest, OverlayIsDrawnAboveTheScene) {
     r.drawScreenPicture(Picture::ofShape(ShapeKind::Rect, {1, 1}, kBlue), {10, 10, 40, 20}, {1, 1, 1, 1});
     r.fillScreenRect({150, 50, 20, 20}, kGreen);
   });
+  // A later pass with a higher order covers the UI's.
+  setOverlayPass("adverts", 10, [](Renderer& r) { r.fillScreenRect({0, 0, 20, 20}, kGreen); });
   target->drawFrame(engine);
   target->drawFrame(engine);  // the scene is reused, the overlay drawn again
   EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(near(target->pixel(15, 15), kGreen));
+  setOverlayPass("adverts", 10, nullptr);
   EXPECT_TRUE(near(target->pixel(30, 20), kBlue));  // pixels from the bottom-left
   EXPECT_TRUE(near(target->pixel(160, 60), kGreen));
   EXPECT_TRUE(near(target->pixel(100, 80), kRed));
