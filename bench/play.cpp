@@ -36,27 +36,30 @@ void registerGame() {
   registerPlayClasses();
 }
 
-RuntimeOptions options() {
+RuntimeOptions options(bool allServices) {
   log::setEcho(false);  // the pick writes a layer line per candidate
   RuntimeOptions o;
+  o.services = allServices;
   o.contentDir = PH_CONTENT_DIR;
   o.prefsFile = ":memory:";
   return o;
 }
 
+// The whole runtime of a play scene, or only the services the play objects use (input, physics,
+// tweens, animation, audio), to tell the play objects' share of a frame from the rest.
 struct Room {
-  Runtime runtime{options(), registerGame};
+  Runtime runtime;
   Ref<SceneObject> root;
   Engine& engine() { return runtime.engine(); }
 
-  Room() {
+  explicit Room(bool allServices) : runtime(options(allServices), registerGame) {
     Engine& e = engine();
     if (!e.system<Input>()) e.addSystem(std::make_unique<Input>());
     if (!e.system<PhysicsWorld>()) e.addSystem(std::make_unique<PhysicsWorld>());
     Tweens::install(e);
     Animator::install(e);
     if (!e.system<Audio>()) e.addSystem(std::make_unique<Audio>());
-    installRender(e);
+    if (allServices) installRender(e);
     Engine::LoadScope scope;
     root = &e.createObject("room");
     SceneObject& bg = e.createObject("background", &root->transform());
@@ -114,7 +117,7 @@ struct Room {
 };
 
 void BM_WholeDragInACrowdedRoom(benchmark::State& state) {
-  Room room;
+  Room room(state.range(0) != 0);
   std::vector<PlacingObjectData*> areas;
   for (int i = 0; i < 100; ++i) areas.push_back(&room.area("area" + std::to_string(i), {-24.0f + float(i % 25) * 2.0f, 1.0f + float(i / 25) * 1.0f}));
   // 1,000 items on the floor band, a few overlapping their neighbours.
@@ -157,10 +160,10 @@ void BM_WholeDragInACrowdedRoom(benchmark::State& state) {
   }
   state.counters["per_frame"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_WholeDragInACrowdedRoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeDragInACrowdedRoom)->ArgName("all_services")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_SortClusterOf50(benchmark::State& state) {
-  Room room;
+  Room room(true);
   std::vector<Interactable*> pile;
   for (int i = 0; i < 50; ++i) pile.push_back(&room.item("pile" + std::to_string(i), {float(i % 10) * 0.3f, -3.0f + float(i / 10) * 0.3f}));
   Engine& e = room.engine();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 
 #include "play/item_mover.h"
 #include "play/placing_object_data.h"
@@ -160,23 +161,31 @@ void Interactable::ChangeMySortingOrderAccordingToPlace(int l, const std::string
 void Interactable::ChangeMySortingOrderAccordingToWorld() {
   SceneObject* dragged = ItemMover::selectedItem.get();
   std::vector<SceneObject*> cluster{&object()};
+  // Every object looked at once: a pile of n overlapping items gives n * n hits.
+  std::unordered_set<const SceneObject*> seen{&object()};  // in the cluster
+  std::unordered_set<const SceneObject*> refused;            // not joining through an overlap
   for (std::size_t i = 0; i < cluster.size(); ++i) {
     auto* box = cluster[i]->getComponent<BoxCollider>();
     if (!box) continue;
     for (Collider* hit : physicsOverlapCollider(*box)) {
       SceneObject& o = hit->object();
-      if (&o == dragged) continue;
+      if (&o == dragged || seen.count(&o) || refused.count(&o)) continue;
       Interactable* other = o.getComponent<Interactable>();
-      if (!other || other->ChildOfPAO) continue;
-      if (std::find(cluster.begin(), cluster.end(), &o) == cluster.end()) cluster.push_back(&o);
+      if (!other || other->ChildOfPAO) {
+        refused.insert(&o);
+        continue;
+      }
+      seen.insert(&o);
+      cluster.push_back(&o);
     }
   }
   // What stands straight above joins too, unexpanded: it is drawn behind this object.
   const glm::vec3 p = transform().position();
   for (Collider* hit : physicsRaycastAll(glm::vec2(p), glm::vec2(0.0f, 1.0f))) {
     SceneObject& o = hit->object();
-    if (&o == dragged || !o.getComponent<Interactable>()) continue;
-    if (std::find(cluster.begin(), cluster.end(), &o) == cluster.end()) cluster.push_back(&o);
+    if (&o == dragged || seen.count(&o) || !o.getComponent<Interactable>()) continue;
+    seen.insert(&o);
+    cluster.push_back(&o);
   }
 
   int order = sceneMinimumSortingOrder();
