@@ -9,6 +9,7 @@
 #include "game_register.h"
 #include "platform/host/check.h"
 #include "platform/host/headless.h"
+#include "platform/host/window_host.h"
 
 namespace {
 
@@ -81,8 +82,14 @@ int main(int argc, char** argv) {
   run.scene = opt.count("--scene") ? opt["--scene"] : "";
   if (command == "play") {
     run.runtime.headless = false;
-    std::fprintf(stderr, "playhouse: the window is not available in this build yet; use \"playhouse run\"\n");
-    return 2;
+    ph::Runtime runtime(run.runtime, ph::registerGameClasses);
+    std::string err = runtime.error();
+    if (err.empty()) err = runtime.start(run.scene);
+    if (!err.empty()) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      return 1;
+    }
+    return ph::runWindow(runtime.engine(), run.runtime.screenWidth, run.runtime.screenHeight);
   }
 
   if (!opt.count("--scene")) return usageError("run needs --scene");
