@@ -1,6 +1,8 @@
 #include "platform/core/dump.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <fstream>
 #include <map>
 
@@ -93,10 +95,80 @@ Json dumpState(const Engine& engineIn) {
   return root;
 }
 
+namespace {
+// A dump reads top-down: time and scene first, objects with their path first, the log last.
+int keyRank(const std::string& key) {
+  static const char* const order[] = {"frame", "time", "realtime", "timeScale", "scene", "path", "active",
+                                      "activeSelf", "position", "localPosition", "rotation", "scale", "tag",
+                                      "layer", "sprites", "components", "objects", "statics", "store", "audio", "ads"};
+  for (int i = 0; i < int(std::size(order)); ++i)
+    if (key == order[i]) return i;
+  return key == "log" ? 1000 : 500;
+}
+
+nlohmann::ordered_json ordered(const Json& j, bool reorder) {
+  if (j.is_array()) {
+    nlohmann::ordered_json a = nlohmann::ordered_json::array();
+    for (const auto& e : j) a.push_back(ordered(e, reorder));
+    return a;
+  }
+  if (!j.is_object()) return nlohmann::ordered_json::parse(j.dump());
+  // Only the dump's own levels are reordered; component fields keep their (sorted) names.
+  const bool mine = reorder && (j.contains("frame") || j.contains("path"));
+  std::vector<std::string> keys;
+  for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+  if (mine)
+    std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) { return keyRank(a) < keyRank(b); });
+  nlohmann::ordered_json o = nlohmann::ordered_json::object();
+  for (const auto& k : keys) o[k] = ordered(j.at(k), mine && (k == "objects"));
+  return o;
+}
+// Two-space indent; short lists of plain values (positions, colours) stay on one line.
+void print(const nlohmann::ordered_json& j, std::string& out, int indent) {
+  const std::string pad(std::size_t(indent + 2), ' ');
+  const std::string close(std::size_t(indent), ' ');
+  if (j.is_object()) {
+    if (j.empty()) {
+      out += "{}";
+      return;
+    }
+    out += "{\n";
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (!first) out += ",\n";
+      first = false;
+      out += pad + nlohmann::ordered_json(it.key()).dump() + ": ";
+      print(it.value(), out, indent + 2);
+    }
+    out += "\n" + close + "}";
+  } else if (j.is_array()) {
+    const bool flat = j.size() <= 8 && std::all_of(j.begin(), j.end(), [](const auto& e) { return e.is_primitive(); });
+    if (j.empty() || flat) {
+      out += "[";
+      for (std::size_t i = 0; i < j.size(); ++i)
+        out += (i ? ", " : "") + j[i].dump(-1, ' ', false, Json::error_handler_t::replace);
+      out += "]";
+      return;
+    }
+    out += "[\n";
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      out += pad;
+      print(j[i], out, indent + 2);
+      out += i + 1 < j.size() ? ",\n" : "\n";
+    }
+    out += close + "]";
+  } else {
+    out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+}
+}  // namespace
+
 std::string writeJson(const Json& j, const std::string& file) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) return file + ": cannot be written";
-  out << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+  std::string text;
+  print(ordered(j, true), text, 0);
+  out << text << "\n";
   out.close();
   if (!out) return file + ": cannot be written";
   return {};
