@@ -53,6 +53,7 @@ class Mixer final : public Backend {
     Mix_HaltChannel(-1);
     for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
+    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -61,8 +62,11 @@ class Mixer final : public Backend {
       log::warning(std::string("audio: no audio device (") + SDL_GetError() + "); sounds are silent");
       return false;
     }
+    // The Vorbis decoder for OGG clips; without it WAV files and synthesised clips still play.
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) log::warning(std::string("audio: no OGG decoder (") + Mix_GetError() + ")");
     if (Mix_OpenAudio(sound::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
       log::warning(std::string("audio: no audio device (") + Mix_GetError() + "); sounds are silent");
+      Mix_Quit();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -342,8 +343,35 @@ TEST(AudioDevice, TheMixerPlaysAndStopsVoicesOnADevice) {
   ph::audio::setSounds(Json::object(), "");
 }
 
-// The mixer on SDL's disk driver, which writes what the sound card would play into a file: the
-// gain and the pause of each case must reach the samples.
+// The mixer on SDL's disk driver, which writes what the sound card would play into a file. Runs
+// `play` on a fresh source and returns the loudest sample written, or -1 without the driver.
+int loudestSampleOf(const Json& sounds, const std::string& soundsDir, const std::function<void(ph::AudioSource&)>& play) {
+  ph::test::ScratchDir dir;
+  ph::registerAudioClasses();
+  ph::audio::setSounds(sounds, soundsDir);
+  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);  // the driver announces itself
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", dir.file("out.raw").c_str(), 1);
+  {
+    ph::Engine engine;
+    auto& a = engine.addSystem(std::make_unique<ph::Audio>(ph::AudioOutput::Device));
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    if (std::string(a.backendName()) != "mixer") return -1;
+    play(engine.createObject("s").addComponent<ph::AudioSource>());
+    SDL_Delay(400);  // the driver plays in real time
+  }
+  ph::audio::setSounds(Json::object(), "");
+  std::ifstream f(dir.file("out.raw"), std::ios::binary);
+  const std::string d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_GT(d.size(), 4096u);
+  int peak = 0;
+  for (std::size_t i = 0; i + 1 < d.size(); i += 2)
+    peak = std::max(peak, std::abs(int(std::int16_t(std::uint16_t(std::uint8_t(d[i]) | (std::uint8_t(d[i + 1]) << 8))))));
+  return peak;
+}
+
+// The gain and the pause of each case must reach the samples.
 struct DiskCase {
   const char* name;
   float master;
@@ -356,39 +384,20 @@ class MixerOutput : public ::testing::TestWithParam<DiskCase> {};
 
 TEST_P(MixerOutput, TheSamplesCarryTheGainAndThePause) {
   const DiskCase& c = GetParam();
-  ph::test::ScratchDir dir;
-  ph::registerAudioClasses();
-  ph::audio::setSounds(Json::parse(R"({"hum": {"waveform": "square", "frequency": 220, "duration": 0.3}})"), "");
-  SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);  // the driver announces itself
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", dir.file("out.raw").c_str(), 1);
-  {
-    ph::Engine engine;
-    auto& a = engine.addSystem(std::make_unique<ph::Audio>(ph::AudioOutput::Device));
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    if (std::string(a.backendName()) != "mixer") GTEST_SKIP() << "SDL has no disk audio driver here";
-    ph::AudioListener::setVolume(c.master);
-    ph::AudioListener::setPause(c.pause);
-    auto& s = engine.createObject("s").addComponent<ph::AudioSource>();
-    s.volume = 0.5f;
-    s.ignoreListenerVolume = s.ignoreListenerPause = c.exempt;
-    s.clip = "hum";
-    s.play();
-    SDL_Delay(400);  // the driver plays in real time
-  }
-  std::ifstream f(dir.file("out.raw"), std::ios::binary);
-  const std::string d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  ASSERT_GT(d.size(), 4096u);
-  int peak = 0;
-  for (std::size_t i = 0; i + 1 < d.size(); i += 2)
-    peak = std::max(peak, std::abs(int(std::int16_t(std::uint16_t(std::uint8_t(d[i]) | (std::uint8_t(d[i + 1]) << 8))))));
-  if (c.audible) {
+  const int peak = loudestSampleOf(Json::parse(R"({"hum": {"waveform": "square", "frequency": 220, "duration": 0.3}})"), "",
+                                   [&c](ph::AudioSource& s) {
+                                     ph::AudioListener::setVolume(c.master);
+                                     ph::AudioListener::setPause(c.pause);
+                                     s.volume = 0.5f;
+                                     s.ignoreListenerVolume = s.ignoreListenerPause = c.exempt;
+                                     s.clip = "hum";
+                                     s.play();
+                                   });
+  if (peak < 0) GTEST_SKIP() << "SDL has no disk audio driver here";
+  if (c.audible)
     EXPECT_NEAR(peak, 16384, 800);  // a full square wave at half volume
-  } else {
+  else
     EXPECT_EQ(peak, 0);
-  }
-  ph::audio::setSounds(Json::object(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MixerOutput,
@@ -397,5 +406,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MixerOutput,
                                            DiskCase{"masterPause", 1, true, false, false},
                                            DiskCase{"masterPauseExempt", 1, true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MixerFiles, AnOggFileIsDecodedAndPlayed) {
+  const int peak = loudestSampleOf(Json::parse(R"({"tone": "tone.ogg"})"), PH_TEST_DIR "/platform/audio/fixtures",
+                                   [](ph::AudioSource& s) { s.playOneShot("tone"); });
+  if (peak < 0) GTEST_SKIP() << "SDL has no disk audio driver here";
+  EXPECT_GT(peak, 16000);  // a square wave at 0.8, through a lossy codec
+}
 
 }  // namespace

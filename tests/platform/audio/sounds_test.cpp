@@ -166,6 +166,9 @@ TEST(SoundFiles, LengthsComeFromTheHeaders) {
     EXPECT_FALSE(error.empty());
   }
   EXPECT_LT(ph::sound::fileLength(dir.file("absent.wav"), error), 0);
+
+  // A real Vorbis file: 0.25 s at 22050 Hz.
+  EXPECT_NEAR(ph::sound::fileLength(PH_TEST_DIR "/platform/audio/fixtures/tone.ogg", error), 0.25f, 1e-3f);
 }
 
 TEST(SoundFiles, TheCheckNamesEveryBrokenEntryAndTheLoadPlaysTheRest) {
