@@ -59,6 +59,10 @@ void Interactable::reflect(ClassBuilder<Interactable>& c) {
       .step("WaitAndPrint", &Interactable::WaitAndPrint);
   c.validate([](const Interactable& i, std::vector<std::string>& problems) {
     if (i.spriteSet().empty()) problems.push_back("a play object needs at least one sprite in its hierarchy");
+    for (std::size_t k = 0; k < i.arrayOfAreasToCollideWith.size(); ++k)
+      if (const Collider* c = i.arrayOfAreasToCollideWith[k].get(); c && !c->object().getComponent<PlacingObjectData>())
+        problems.push_back("arrayOfAreasToCollideWith: item " + std::to_string(k) + ": \"" + c->object().name() +
+                           "\" is not a placing area");
   });
 }
 

@@ -194,3 +194,32 @@ TEST_F(AreasTest, AnimationToTriggerOnAPointPlaysOnTheAreaAndSeatsTheObject) {
 
 }  // namespace
 }  // namespace playtest
+
+namespace playtest {
+namespace {
+
+using DataRulesTest = PlayFixture;
+
+TEST_F(DataRulesTest, TheCheckerNamesWhatAPlayObjectOrAreaLacks) {
+  SceneObject& wall = block("wall", {5, 0}, {1, 4});
+  Interactable& cup = item("cup", {0, 0});
+  PlacingObjectData& shelf = area("shelf", {0, 2}, {2, 1}, {{0, 0}});
+  allow(cup, shelf);
+  cup.arrayOfAreasToCollideWith.push_back(wall.getComponent<Collider>());
+  SceneObject& bare = engine().createObject("hand");
+  PlacingObjectData& hand = bare.addComponent<PlacingObjectData>();
+  hand.UseAnimattorOfParent = true;
+
+  std::vector<std::string> problems;
+  cup.classInfo().validateAll(cup, problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], "arrayOfAreasToCollideWith: item 1: \"wall\" is not a placing area");
+
+  problems.clear();
+  hand.classInfo().validateAll(hand, problems);
+  EXPECT_EQ(problems, (std::vector<std::string>{"UseAnimattorOfParent needs at least one point",
+                                                "UseAnimattorOfParent needs MyParent", "a placing area needs a collider"}));
+}
+
+}  // namespace
+}  // namespace playtest
