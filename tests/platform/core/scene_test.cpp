@@ -70,6 +70,26 @@ TEST_F(Scenes, LoadRequestedInAStepTakesEffectAfterTheFrame) {
   EXPECT_NE(engine.find("second-marker"), nullptr);
 }
 
+TEST_F(Scenes, TimedCallsAndSequencesGoWithTheirScene) {
+  struct Forever : Behaviour {
+    Routine loop() {
+      for (;;) co_await wait::frame();
+    }
+  };
+  ASSERT_EQ(engine.loadSceneNow(1), "");
+  SceneObject* m = engine.find("second-marker");
+  m->addComponent<Recorder>().invoke("Ping", 5.0f);
+  auto& f = m->addComponent<Forever>();
+  f.startRoutine(f.loop());
+  engine.frame(0.1f);
+  ASSERT_EQ(engine.pendingInvokeCount(), 1u);
+  ASSERT_EQ(engine.loadSceneNow(1), "");  // the same scene again: a fresh copy
+  engine.frame(0.1f);
+  EXPECT_EQ(engine.pendingInvokeCount(), 0u);
+  for (int i = 0; i < 60; ++i) engine.frame(0.1f);
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "second-marker:ping"), 0);
+}
+
 TEST_F(Scenes, PersistentObjectSurvivesLoadsAndLaterCopiesRemoveThemselves) {
   ASSERT_EQ(engine.loadSceneNow(0), "");
   Ref<SceneObject> first = engine.find("keeper");
