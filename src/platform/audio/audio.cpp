@@ -17,7 +17,7 @@ constexpr std::size_t kMostRecords = 100000;  // a long window session must not 
 
 bool warnedNoService = false;
 
-// A source plays only while it is live, as the editor the scenes come from has it.
+// A source that is not live (disabled, or on an inactive object) plays nothing.
 Audio* service(const AudioSource& s) {
   if (!s.isActiveAndEnabled()) return nullptr;
   Audio* a = Audio::get();
