@@ -164,6 +164,13 @@ struct Renderer::Impl {
     key += std::to_string(q);
     auto it = textures.find(key);
     if (it != textures.end()) return it->second;
+    if (textures.size() >= 4096) {
+      // Something makes new pictures every frame (a sliced size under a tween, say): start over
+      // rather than grow without end. What is still drawn is made again.
+      for (auto& [k, t] : textures) SDL_DestroyTexture(t.tex);
+      textures.clear();
+      lastByDrawable.clear();
+    }
     bool placeholder = false;
     Tex t = upload(pictureImage(p, q, placeholder));
     textures.emplace(std::move(key), t);
@@ -173,13 +180,14 @@ struct Renderer::Impl {
   // The per-drawable shortcut: an unchanged picture at the same resolution needs no key.
   Tex drawableTexture(const Drawable& d, const Picture& p, float ppu) {
     float q = quantisePpu(ppu);
-    Last& last = lastByDrawable[d.slot()];
-    if (last.tex.tex && last.generation == d.generation() && last.ppu == q && last.picture == p) return last.tex;
-    last.generation = d.generation();
-    last.picture = p;
-    last.ppu = q;
-    last.tex = pictureTexture(p, q);
-    return last.tex;
+    auto found = lastByDrawable.find(d.slot());
+    if (found != lastByDrawable.end()) {
+      const Last& last = found->second;
+      if (last.tex.tex && last.generation == d.generation() && last.ppu == q && last.picture == p) return last.tex;
+    }
+    Tex t = pictureTexture(p, q);  // may empty the table, so it is looked up again below
+    lastByDrawable[d.slot()] = Last{d.generation(), p, q, t};
+    return t;
   }
 
   Tex textTexture(const std::string& text, int px) {
