@@ -5,6 +5,8 @@
 
 #include "platform/anim/anim.h"
 #include "platform/core/core.h"
+#include "platform/core/dump.h"
+#include "platform/core/loader.h"
 #include "platform/render/render.h"
 
 namespace ph {
@@ -271,6 +273,49 @@ TEST_F(AnimTest, TheDumpListsEachPlayersState) {
   EXPECT_EQ(root["animation"][0]["path"], "/figure");
   EXPECT_EQ(root["animation"][0]["state"], "move");
   EXPECT_NEAR(root["animation"][0]["time"].get<float>(), 0.5f, 1e-3f);
+}
+
+// A scene file drives a figure through its clips: the clips come from the content folder the
+// scene was read from, the checker names the statue's misspelt clip, and the dump shows states.
+TEST(AnimScene, AClipDrivenFigureFromASceneFile) {
+  log::clearCapture();
+  forgetAnimationClips();
+  setAnimationClipFolder("");  // clips must come from the scene's own content folder
+  registerAnimClasses();
+  registerClass<EventTarget>();
+  Engine engine;
+  Animator::install(engine);
+  ContentLoader loader(std::string(PH_TEST_DIR) + "/platform/anim/fixtures");
+  ASSERT_EQ(loader.loadBuildList(engine), "");
+  loader.install(engine);
+  ASSERT_EQ(engine.loadSceneNow(0), "");
+
+  std::vector<SceneObject*> roots;
+  for (Transform* t : engine.roots()) roots.push_back(&t->object());
+  std::vector<std::string> problems;
+  ContentLoader::validate(roots, "scenes/dancer.json", problems);
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "scenes/dancer.json: /statue: AnimationPlayer: clips: item 0: no clip \"idel\" (clips/idel.json "
+                          "cannot be read)",
+                          "scenes/dancer.json: /statue: AnimationPlayer: transitions: item 0: no parameter \"greet\"",
+                      }));
+
+  SceneObject* dancer = engine.find("dancer");
+  auto* player = dancer->getComponent<AnimationPlayer>();
+  for (int i = 0; i < 15; ++i) engine.frame(kDt);
+  EXPECT_NEAR(dancer->transform().localPosition().y, 1.0f, 1e-3f);  // idle hops
+  player->setBool("greet", true);
+  for (int i = 0; i < 60; ++i) engine.frame(kDt);
+  EXPECT_EQ(dancer->transform().localPosition(), glm::vec3(2, 0, 0));  // wave drives the whole position
+  EXPECT_FALSE(engine.find("dancer/arm/hand"));  // switched off by the clip
+  EXPECT_EQ(dancer->getComponent<EventTarget>()->hits, 3);
+
+  const Json dump = dumpState(engine);
+  EXPECT_EQ(dump["animation"], Json::parse(R"([
+    {"path": "/dancer", "state": "wave", "time": 1.0, "enabled": true},
+    {"path": "/statue", "state": "", "time": 0.0, "enabled": true}])"));
+  EXPECT_EQ(log::captured().size(), 1u);  // the statue's missing clip, once
+  EXPECT_TRUE(log::contains("no clip \"idel\""));
 }
 
 TEST_F(AnimTest, FieldsReadFromSceneData) {
