@@ -66,6 +66,11 @@ void Sprite::reflect(ClassBuilder<Sprite>& c) {
   });
 }
 
+void Sprite::setDrawMode(DrawMode m) {
+  if (m == DrawMode::Sliced && drawMode == DrawMode::Simple) size = picture.worldSize();
+  drawMode = m;
+}
+
 glm::vec2 Sprite::drawnSize() const {
   if (drawMode == DrawMode::Sliced) return size;
   return picture.worldSize();

@@ -101,7 +101,9 @@ class Sprite : public Drawable {
   void setAlpha(float a) { color.a = a; }
   void setSortingLayer(const std::string& name) { sortingLayer = name; }
   void setSortingOrder(int order) { sortingOrder = order; }
-  void setDrawMode(DrawMode m) { drawMode = m; }
+  // Switching from "simple" to "sliced" starts the drawing size at the picture's size, so the
+  // sprite looks the same until `size` is changed.
+  void setDrawMode(DrawMode m);
   void setSize(glm::vec2 s) { size = s; }
   glm::vec2 drawnSize() const;  // local size before the transform: the picture's or, sliced, `size`
   Bounds bounds() const;        // world box of the drawn picture, with rotation (also 3D) and scale

@@ -150,9 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(RenderTest, SlicedBoundsUseTheDrawingSizeAndEmojiAreSquare) {
-  Sprite& s = square("s", {0, 0}, {1, 1, 1, 1}, 0, "Default", 1);
-  s.setDrawMode(DrawMode::Sliced);
-  s.setSize({5, 0.5f});
+  Sprite& s = square("s", {0, 0}, {1, 1, 1, 1}, 0, "Default", 3);
+  s.setDrawMode(DrawMode::Sliced);  // starts at the picture's own size
+  EXPECT_EQ(s.size, glm::vec2(3, 3));
+  s.setSize({s.size.x + 2, 0.5f});
   EXPECT_NEAR(s.bounds().size().x, 5, 1e-5);
   EXPECT_NEAR(s.bounds().size().y, 0.5f, 1e-5);
   s.setDrawMode(DrawMode::Simple);
