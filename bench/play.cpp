@@ -1,6 +1,8 @@
 // Play objects in a generated room of 1,000 items and 100 placing areas: the cost of a frame while
 // an item is picked, carried over 30 moves, dropped onto a table point and tweened there; and
 // sorting an overlapping cluster of 50 items by height.
+#include "play/play.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,7 +18,6 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
-#include "play/play.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ struct Room {
     cam.setTag("MainCamera");
     cam.transform().setPosition({0, 0, -10});
     cam.addComponent<Camera>();
-    cam.addComponent<ItemMover>().interactableLayer.bits = 1u << unsigned(e.project().physicsLayer("InteractableObject"));
+    cam.addComponent<ItemMover>().interactableLayer.bits = 1u
+                                                           << unsigned(e.project().physicsLayer("InteractableObject"));
     SceneObject& hub = e.createObject("touch_hub");
     hub.addComponent<MainScript>().bgTransform = &bg.transform();
     SceneObject& floor = e.createObject("floor", &root->transform());
@@ -119,11 +121,14 @@ struct Room {
 void BM_WholeDragInACrowdedRoom(benchmark::State& state) {
   Room room(state.range(0) != 0);
   std::vector<PlacingObjectData*> areas;
-  for (int i = 0; i < 100; ++i) areas.push_back(&room.area("area" + std::to_string(i), {-24.0f + float(i % 25) * 2.0f, 1.0f + float(i / 25) * 1.0f}));
+  for (int i = 0; i < 100; ++i)
+    areas.push_back(
+        &room.area("area" + std::to_string(i), {-24.0f + float(i % 25) * 2.0f, 1.0f + float(i / 25) * 1.0f}));
   // 1,000 items on the floor band, a few overlapping their neighbours.
   std::vector<Interactable*> items;
   for (int i = 0; i < 1000; ++i)
-    items.push_back(&room.item("item" + std::to_string(i), {-24.5f + float(i % 100) * 0.49f, -2.3f - float(i / 100) * 0.27f}));
+    items.push_back(
+        &room.item("item" + std::to_string(i), {-24.5f + float(i % 100) * 0.49f, -2.3f - float(i / 100) * 0.27f}));
   // The dragged plate may go onto every area, as a table item does.
   Interactable& plate = room.item("plate", {0.2f, -4.8f});
   plate.object().getComponent<Sprite>()->sortingOrder = 30;  // drawn over the crowd, so the finger takes it
@@ -158,14 +163,16 @@ void BM_WholeDragInACrowdedRoom(benchmark::State& state) {
     e.frame(kDt);
     state.ResumeTiming();
   }
-  state.counters["per_frame"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_frame"] =
+      benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WholeDragInACrowdedRoom)->ArgName("all_services")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_SortClusterOf50(benchmark::State& state) {
   Room room(true);
   std::vector<Interactable*> pile;
-  for (int i = 0; i < 50; ++i) pile.push_back(&room.item("pile" + std::to_string(i), {float(i % 10) * 0.3f, -3.0f + float(i / 10) * 0.3f}));
+  for (int i = 0; i < 50; ++i)
+    pile.push_back(&room.item("pile" + std::to_string(i), {float(i % 10) * 0.3f, -3.0f + float(i / 10) * 0.3f}));
   Engine& e = room.engine();
   e.frame(kDt);
   for (auto _ : state) pile[25]->ChangeMySortingOrderAccordingToWorld();

@@ -66,8 +66,6 @@ void Interactable::reflect(ClassBuilder<Interactable>& c) {
   });
 }
 
-Interactable* interactableOf(SceneObject& o) { return o.getComponentInParent<Interactable>(); }
-
 // ---------------------------------------------------------------- lifecycle
 
 void Interactable::onCreate() {
@@ -167,7 +165,7 @@ void Interactable::ChangeMySortingOrderAccordingToWorld() {
   std::vector<SceneObject*> cluster{&object()};
   // Every object looked at once: a pile of n overlapping items gives n * n hits.
   std::unordered_set<const SceneObject*> seen{&object()};  // in the cluster
-  std::unordered_set<const SceneObject*> refused;            // not joining through an overlap
+  std::unordered_set<const SceneObject*> refused;          // not joining through an overlap
   for (std::size_t i = 0; i < cluster.size(); ++i) {
     auto* box = cluster[i]->getComponent<BoxCollider>();
     if (!box) continue;
@@ -227,7 +225,8 @@ void Interactable::EndAction() {
   if (!OnTouchEnded.empty()) OnTouchEnded.raise();
 }
 
-void Interactable::PlayARandomPlaceOrItemSound(const std::vector<std::string>& clips, bool isLoop, AudioSource* source) {
+void Interactable::PlayARandomPlaceOrItemSound(const std::vector<std::string>& clips, bool isLoop,
+                                               AudioSource* source) {
   if (!clips.empty()) {
     const std::string& clip = clips[std::size_t(random::range(0, int(clips.size())))];
     if (!isLoop) {

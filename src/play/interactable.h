@@ -2,15 +2,14 @@
 // The play object: every item a child can pick up, drag and drop. Keeps its sprites in draw order
 // (sorted by height among its neighbours, or after the area that holds it), plays its press and
 // placed sounds, goes back to its start on request, and decides where it lands when let go.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
-#include "platform/core/core.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio.h"
+#include "platform/core/core.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
@@ -29,7 +28,7 @@ class Interactable : public ph::Behaviour {
   virtual void DetectNearestGround(bool onGround);
 
   // ---- hooks for the character, garment and thread classes built on this one ----
-  // Whether height sorting treats this object as a character figure (tag "Character") that may be sorted.
+  // A character figure that height sorting may move: true for a character outside the drawer.
   virtual bool sortsAsCharacter() const { return false; }
   // Called by the dragger right after it chose this object, before anything is lifted.
   virtual void onChosenByDragger() {}
@@ -47,23 +46,23 @@ class Interactable : public ph::Behaviour {
   bool its_drink_able = false;        // drinkable, for the eating effects
   ph::Ref<ph::ParticleEffect> leafs;  // falling leaves of tree fruit
   std::vector<ph::Ref<ph::Collider>> arrayOfAreasToCollideWith;  // allowed areas, in priority order
-  bool isAllowToDrag = true;          // the dragger may pick it up
-  bool isCheckDownwards = true;       // away from an area, search below; false: fall to the nearest ground
-  bool isAlreadyOnGround = false;     // stands on the ground at start: sorted by height on the first frame
+  bool isAllowToDrag = true;                                     // the dragger may pick it up
+  bool isCheckDownwards = true;    // away from an area, search below; false: fall to the nearest ground
+  bool isAlreadyOnGround = false;  // stands on the ground at start: sorted by height on the first frame
  private:
   float screenHeightFromCenter = 0;  // half the screen height in pixels; recorded only
  public:
-  bool its_coals = false;                  // coal: allowed areas taken from "coal placing" and "coal placing2"
-  bool isAllowToChangeAnimation = true;    // own animation may change on pick and place
-  ph::AnimationClipRef animationToTrigger;  // clip played when it lands on an area
+  bool its_coals = false;                      // coal: allowed areas taken from "coal placing" and "coal placing2"
+  bool isAllowToChangeAnimation = true;        // own animation may change on pick and place
+  ph::AnimationClipRef animationToTrigger;     // clip played when it lands on an area
   bool isAllowToResetAnimationOnTouch = true;  // kept for the data; nothing reads it
-  std::string tappingSound;                // played once when the dragger picks it up
+  std::string tappingSound;                    // played once when the dragger picks it up
   std::vector<std::string> arrayOfObjectPlacedSounds;  // own placed sounds, used when the area has none
-  bool isLoopType = false;                 // the placed sound loops on an own audio source
-  float ClipVolume = 0.5f;                 // volume of that source
-  ph::Ref<ph::AudioSource> myAudioSource;  // made on the first frame when isLoopType
-  glm::vec3 originalScale{1.0f};           // local scale when created
-  glm::vec3 originalPosition{0.0f};        // local position when created
+  bool isLoopType = false;                             // the placed sound loops on an own audio source
+  float ClipVolume = 0.5f;                             // volume of that source
+  ph::Ref<ph::AudioSource> myAudioSource;              // made on the first frame when isLoopType
+  glm::vec3 originalScale{1.0f};                       // local scale when created
+  glm::vec3 originalPosition{0.0f};                    // local position when created
   glm::quat originalRotation{1.0f, 0.0f, 0.0f, 0.0f};  // local rotation on the first frame
 
  protected:
@@ -71,19 +70,19 @@ class Interactable : public ph::Behaviour {
   int initSortingOrder = 0;           // lowest sorting order on the first frame
   bool initAllowToDrag = true;
   bool initChildOfPAO = false;
-  ph::Picture initSprite;             // own sprite's picture on the first frame (setMySpriteOnReset)
+  ph::Picture initSprite;  // own sprite's picture on the first frame (setMySpriteOnReset)
 
  public:
-  bool ChildOfPAO = false;            // sits on a placing area (parent: the area or one of its points)
-  bool HasTwoChilds = false;          // kept for the data; nothing reads it
-  bool setMySpriteOnReset = false;    // a reset restores the first-frame picture
+  bool ChildOfPAO = false;                            // sits on a placing area (parent: the area or one of its points)
+  bool HasTwoChilds = false;                          // kept for the data; nothing reads it
+  bool setMySpriteOnReset = false;                    // a reset restores the first-frame picture
   ph::Ref<ph::SceneObject> lastInteractedWithObject;  // the area it was last placed on
-  bool deleteOnReset = false;         // a reset destroys the object
+  bool deleteOnReset = false;                         // a reset destroys the object
  private:
   float boundsArea = 0.25f;  // width of the first sprite's bounds; recorded only
  public:
-  ph::Event<> OnTouchDown;   // raised when the dragger picks it up (delegate OnTocuhStart)
-  ph::Event<> OnTouchEnded;  // raised when it is released (delegate OnTocuhEnded)
+  ph::Event<> OnTouchDown;                     // raised when the dragger picks it up (delegate OnTocuhStart)
+  ph::Event<> OnTouchEnded;                    // raised when it is released (delegate OnTocuhEnded)
   ph::Ref<ph::SceneObject> ObjectToTurnOnTap;  // shown while held
   bool playonetime = false;
   bool ismousedone = false;
@@ -98,19 +97,19 @@ class Interactable : public ph::Behaviour {
   void onPointerUp() override;    // the release sound
 
   // ---- operations ----
-  void ResetMe();      // back to the first-frame state; clears ItemMover.stop
-  void StartAction();  // raises OnTouchDown when it has subscribers
-  void EndAction();    // raises OnTouchEnded when it has subscribers
+  void ResetMe();                               // back to the first-frame state; clears ItemMover.stop
+  void StartAction();                           // raises OnTouchDown when it has subscribers
+  void EndAction();                             // raises OnTouchEnded when it has subscribers
   void ChangeMySortingOrderAccordingToWorld();  // sorts the overlapping cluster by height
   void ChangeMySortingOrderAccordingToGround(int l, const std::string& sortingOrderLayer);  // lowest sprite lands on l
-  void ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer);  // same, not while dragged
-  int GetLowesetSortingOrder() const;          // smallest order of the sprite set
-  int GetHighestSortingOrder() const;          // largest order of the sprite set
-  int GetHighestSortingOrderTapping() const;   // highest visible order, leaving out objects placed on this one
-  int returnSortingLayer() const;              // 1 "Character_Layer", 0 "Default", -1 neither (last sprite decides)
-  void PlayLoopSound();                        // a random placed sound on the own loop source
+  void ChangeMySortingOrderAccordingToPlace(int l, const std::string& sortingOrderLayer);   // same, not while dragged
+  int GetLowesetSortingOrder() const;         // smallest order of the sprite set
+  int GetHighestSortingOrder() const;         // largest order of the sprite set
+  int GetHighestSortingOrderTapping() const;  // highest visible order, leaving out objects placed on this one
+  int returnSortingLayer() const;             // 1 "Character_Layer", 0 "Default", -1 neither (last sprite decides)
+  void PlayLoopSound();                       // a random placed sound on the own loop source
   void StopLoopSound();
-  void WaitAndPrint();                         // after 0.1 s: numbered sound 23 and the water effect
+  void WaitAndPrint();  // after 0.1 s: numbered sound 23 and the water effect
 
   // Every sprite of the hierarchy, inactive ones included, in hierarchy order.
   std::vector<ph::Sprite*> spriteSet() const;
@@ -123,17 +122,14 @@ class Interactable : public ph::Behaviour {
 
  private:
   // The four placements of the drop decision.
-  void placeIntoArea(PlacingObjectData& area);                       // A: circle, no points
-  void placeOnPoint(PlacingObjectData& area, int k);                  // B: circle, point k
-  void placeIntoAreaFromAbove(PlacingObjectData& area);              // C: ray, no points
-  void placeOnPointFromAbove(PlacingObjectData& area, int k);        // D: ray, point k
+  void placeIntoArea(PlacingObjectData& area);                 // A: circle, no points
+  void placeOnPoint(PlacingObjectData& area, int k);           // B: circle, point k
+  void placeIntoAreaFromAbove(PlacingObjectData& area);        // C: ray, no points
+  void placeOnPointFromAbove(PlacingObjectData& area, int k);  // D: ray, point k
   // Walks the allowed entries matching `hit`; true when the object was placed. Ray hits use C and D.
   bool tryArea(ph::Collider& hit, PlacingObjectData& area, bool fromAbove);
   void playAreaClip(PlacingObjectData& area);
   ph::Routine waitAndPrint();
 };
-
-// The play object on `o` or on the nearest object above it, else null.
-Interactable* interactableOf(ph::SceneObject& o);
 
 }  // namespace playhouse

@@ -123,7 +123,8 @@ void Interactable::placeOnPoint(PlacingObjectData& area, int k) {
   tweenMove(transform(), point->position(), kPlaceSeconds, [self, areaRef, pointRef] {
     Interactable* me = self.get();
     PlacingObjectData* a = areaRef.get();
-    if (me && a && a->SetMeAfterPlacing) me->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), "Default");
+    if (me && a && a->SetMeAfterPlacing)
+      me->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), "Default");
     if (a && pointRef) a->PlayObjectPlacedEvent(pointRef.get());
     ItemMover::stop = false;
   });
@@ -179,7 +180,8 @@ void Interactable::placeOnPointFromAbove(PlacingObjectData& area, int k) {
   tweenMoveLocal(transform(), glm::vec3(0.0f), kPlaceSeconds, [self, areaRef, pointRef] {
     Interactable* me = self.get();
     PlacingObjectData* a = areaRef.get();
-    if (me && a && a->SetMeAfterPlacing) me->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), "Default");
+    if (me && a && a->SetMeAfterPlacing)
+      me->ChangeMySortingOrderAccordingToPlace(a->getSortingOrderToPlace(), "Default");
     ItemMover::stop = false;
     if (a && pointRef) a->PlayObjectPlacedEvent(pointRef.get());
   });
@@ -198,7 +200,8 @@ void Interactable::playAreaClip(PlacingObjectData& area) {
   if (area.UseAnimattorOfParent) {
     if (AnimationPlayer* owner = area.MyParent.get()) {
       owner->play(area.clipToPlay.name);
-      if (Interactable* ownerItem = owner->object().getComponent<Interactable>()) ownerItem->isAllowToChangeAnimation = false;
+      if (Interactable* ownerItem = owner->object().getComponent<Interactable>())
+        ownerItem->isAllowToChangeAnimation = false;
     }
     area.ForOnceTimeCalling = false;
     return;

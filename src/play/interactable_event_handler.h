@@ -16,7 +16,7 @@ class InteractableEventHandler : public ph::Behaviour {
  public:
   float rotationAngle = 0;  // tilt about the screen axis while held, degrees
  private:
-  float initialAngle = 0;   // tilt on the first frame
+  float initialAngle = 0;  // tilt on the first frame
  public:
   ph::Ref<ph::ParticleEffect> grainPS;  // played while held; may be absent
   std::string soundToPlay;              // looped while held; may be absent

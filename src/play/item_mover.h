@@ -12,13 +12,13 @@ class ItemMover : public ph::Behaviour {
   PH_CLASS(ItemMover, ph::Behaviour)
 
  public:
-  static ph::Ref<ItemMover> instance;         // the dragger of the current scene
-  ph::LayerMask interactableLayer;            // layers searched when picking
-  bool isScalingEffectUse = true;             // scale the carried object by its height
-  float TopYLimit = 0;                        // cancels out of the scaling; kept for the data
-  float BottomYLimit = -2;                    // world height of the largest scale
-  float minScaling = 0.4f;                    // item scale at height 0 and above
-  float maxScaling = 1;                       // item scale at BottomYLimit and below
+  static ph::Ref<ItemMover> instance;  // the dragger of the current scene
+  ph::LayerMask interactableLayer;     // layers searched when picking
+  bool isScalingEffectUse = true;      // scale the carried object by its height
+  float TopYLimit = 0;                 // cancels out of the scaling; kept for the data
+  float BottomYLimit = -2;             // world height of the largest scale
+  float minScaling = 0.4f;             // item scale at height 0 and above
+  float maxScaling = 1;                // item scale at BottomYLimit and below
   float character_maxScaling = 0.4f;
   float character_minScaling = 0.1f;
 
@@ -32,10 +32,10 @@ class ItemMover : public ph::Behaviour {
   static bool stop;                              // no new pick while set
 
  private:
-  glm::vec3 offset{0.0f};         // object minus finger at the pick, world units
+  glm::vec3 offset{0.0f};  // object minus finger at the pick, world units
   glm::vec3 curScreenPoint{0.0f};
   glm::vec3 curPosition{0.0f};
-  float screenMaxHeight = 0;      // the hub's maxHeightFromCenter, taken on the first frame
+  float screenMaxHeight = 0;  // the hub's maxHeightFromCenter, taken on the first frame
 
  public:
   void onCreate() override;
@@ -43,9 +43,9 @@ class ItemMover : public ph::Behaviour {
   void onEnable() override;
   void onDisable() override;
 
-  void OnTouchBegin(glm::vec3 screenPosition);  // picks; also called by generators handing out an object
-  void OnTouchMoved();                           // carries the held object with the finger
-  void OnTouchEnded();                           // starts the release sequence
+  void OnTouchBegin(glm::vec3 screenPosition);           // picks; also called by generators handing out an object
+  void OnTouchMoved();                                   // carries the held object with the finger
+  void OnTouchEnded();                                   // starts the release sequence
   void ChangeMyScaleAccordingToWorld(ph::Transform& t);  // the height scaling, for any transform
 
   // The scale of the height scaling at world height y.

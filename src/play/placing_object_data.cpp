@@ -83,7 +83,8 @@ void PlacingObjectData::onEnable() {
     log::info("here");
     ForOnceTimeCalling = false;
     if (AnimationPlayer* owner = MyParent.get()) {
-      if (Interactable* ownerItem = owner->object().getComponent<Interactable>()) ownerItem->isAllowToChangeAnimation = false;
+      if (Interactable* ownerItem = owner->object().getComponent<Interactable>())
+        ownerItem->isAllowToChangeAnimation = false;
       owner->play(clipToPlay.name);
     }
   }

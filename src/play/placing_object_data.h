@@ -22,23 +22,23 @@ class PlacingObjectData : public ph::Behaviour {
   ph::Ref<ph::Sprite> objectForReference_SP;  // the sprite that draws the area
   int sortingOrderOfPlacingObject = 0;        // placed objects are drawn from this order up
   std::string sortingLayerNameOfPlacingObject = "Default";
-  bool isAutoGet = false;                     // points are the area's direct children
-  std::vector<ph::Ref<ph::Transform>> arrayOfPoints;  // where objects are placed; none: the area holds them
-  bool ResetHandItemsOnPlace = false;         // a character placed here lets go of what it holds
-  bool SetMeAfterPlacing = false;             // sort the placed object when it has arrived
-  bool UseAnimattorOfParent = false;          // clipToPlay goes to MyParent, held while point 0 is taken
-  ph::Ref<ph::AnimationPlayer> MyParent;      // the owner's animation player
-  ph::AnimationClipRef clipToPlay;            // played when an object is placed here
+  bool isAutoGet = false;                              // points are the area's direct children
+  std::vector<ph::Ref<ph::Transform>> arrayOfPoints;   // where objects are placed; none: the area holds them
+  bool ResetHandItemsOnPlace = false;                  // a character placed here lets go of what it holds
+  bool SetMeAfterPlacing = false;                      // sort the placed object when it has arrived
+  bool UseAnimattorOfParent = false;                   // clipToPlay goes to MyParent, held while point 0 is taken
+  ph::Ref<ph::AnimationPlayer> MyParent;               // the owner's animation player
+  ph::AnimationClipRef clipToPlay;                     // played when an object is placed here
   std::vector<std::string> arrayOfObjectPlacedSounds;  // one of them plays on a placement
-  bool isLoopType = false;                    // the placed sound loops on the area's own source
+  bool isLoopType = false;                             // the placed sound loops on the area's own source
   float ClipVolume = 0.5f;
-  ph::Event<ph::Transform*> OnObjectPlaced;   // an object has arrived on this point (delegate ObjectPlacedTo)
-  ph::Ref<ph::AudioSource> myAudioSource;     // made on the first frame when isLoopType
-  ph::Ref<ph::Collider> myCollider2D;         // the area's own collider, taken on the first frame
-  bool ForOnceTimeCalling = true;             // the owner shows its idle since point 0 was last taken
+  ph::Event<ph::Transform*> OnObjectPlaced;  // an object has arrived on this point (delegate ObjectPlacedTo)
+  ph::Ref<ph::AudioSource> myAudioSource;    // made on the first frame when isLoopType
+  ph::Ref<ph::Collider> myCollider2D;        // the area's own collider, taken on the first frame
+  bool ForOnceTimeCalling = true;            // the owner shows its idle since point 0 was last taken
 
-  int getSortingOrderToPlace();               // the reference sprite's order + 1 unless manual
-  std::string getSortingLayerNameToPlace();   // the reference sprite's layer unless manual
+  int getSortingOrderToPlace();                      // the reference sprite's order + 1 unless manual
+  std::string getSortingLayerNameToPlace();          // the reference sprite's layer unless manual
   void PlayObjectPlacedEvent(ph::Transform* point);  // raises OnObjectPlaced when it has subscribers
   void StopLoopSound();
 

@@ -28,7 +28,8 @@ std::vector<Collider*> physicsOverlapCollider(Collider& c) { return physics::ove
 
 std::vector<Collider*> physicsRaycastAll(glm::vec2 origin, glm::vec2 direction) {
   std::vector<Collider*> out;
-  for (const auto& hit : physics::raycast(origin, direction, physics::kUnlimited, Engine::get().project().defaultMask()))
+  for (const auto& hit :
+       physics::raycast(origin, direction, physics::kUnlimited, Engine::get().project().defaultMask()))
     out.push_back(hit.collider);
   return out;
 }
@@ -62,12 +63,18 @@ void then(Tween t, Done done) {
 }
 }  // namespace
 
-void tweenMove(Transform& t, glm::vec3 world, float seconds, Done done) { then(tween::move(t, world, seconds), std::move(done)); }
+void tweenMove(Transform& t, glm::vec3 world, float seconds, Done done) {
+  then(tween::move(t, world, seconds), std::move(done));
+}
 void tweenMoveLocal(Transform& t, glm::vec3 local, float seconds, Done done) {
   then(tween::localMove(t, local, seconds), std::move(done));
 }
-void tweenMoveY(Transform& t, float worldY, float seconds, Done done) { then(tween::moveY(t, worldY, seconds), std::move(done)); }
-void tweenScale(Transform& t, glm::vec3 scale, float seconds, Done done) { then(tween::scale(t, scale, seconds), std::move(done)); }
+void tweenMoveY(Transform& t, float worldY, float seconds, Done done) {
+  then(tween::moveY(t, worldY, seconds), std::move(done));
+}
+void tweenScale(Transform& t, glm::vec3 scale, float seconds, Done done) {
+  then(tween::scale(t, scale, seconds), std::move(done));
+}
 void tweenRotate(Transform& t, glm::vec3 eulerDegrees, float seconds) { tween::rotate(t, eulerDegrees, seconds); }
 void pauseTweens(Transform& t) { tween::pause(t); }
 

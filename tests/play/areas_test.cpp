@@ -217,8 +217,9 @@ TEST_F(DataRulesTest, TheCheckerNamesWhatAPlayObjectOrAreaLacks) {
 
   problems.clear();
   hand.classInfo().validateAll(hand, problems);
-  EXPECT_EQ(problems, (std::vector<std::string>{"UseAnimattorOfParent needs at least one point",
-                                                "UseAnimattorOfParent needs MyParent", "a placing area needs a collider"}));
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{"UseAnimattorOfParent needs at least one point",
+                                      "UseAnimattorOfParent needs MyParent", "a placing area needs a collider"}));
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{"equal_orders_first_found", 7, "Default", 7, "Default", true, "first"},
                       PickCase{"character_over_item", 50, "Default", 10, "Character_Layer", true, "second"},
                       PickCase{"characters_by_order", 30, "Character_Layer", 10, "Character_Layer", true, "first"},
-                      PickCase{"characters_by_order_second", 10, "Character_Layer", 30, "Character_Layer", true, "second"},
+                      PickCase{"characters_by_order_second", 10, "Character_Layer", 30, "Character_Layer", true,
+                               "second"},
                       PickCase{"not_draggable_skipped", 90, "Default", 3, "Default", false, "second"},
                       PickCase{"neither_layer_never_picked", 90, "Drag_Layer", 3, "Drag_Layer", true, "none"}),
     [](const ::testing::TestParamInfo<PickCase>& i) { return std::string(i.param.name); });
@@ -130,8 +131,8 @@ TEST_F(DragTest, HeightScalingFollowsTheObjectsHeight) {
     bool character;
     float scale;
   };
-  const Case cases[] = {{1.0f, false, 0.4f}, {0.0f, false, 0.4f}, {-1.0f, false, 0.7f}, {-2.0f, false, 1.0f},
-                        {-3.5f, false, 1.0f}, {0.5f, true, 0.1f}, {-1.0f, true, 0.25f}, {-2.5f, true, 0.4f}};
+  const Case cases[] = {{1.0f, false, 0.4f},  {0.0f, false, 0.4f}, {-1.0f, false, 0.7f}, {-2.0f, false, 1.0f},
+                        {-3.5f, false, 1.0f}, {0.5f, true, 0.1f},  {-1.0f, true, 0.25f}, {-2.5f, true, 0.4f}};
   ItemMover& mover = *mover_;
   for (const Case& c : cases) EXPECT_NEAR(mover.scaleAtHeight(c.y, c.character), c.scale, 1e-5) << c.y;
   mover.TopYLimit = 37;  // takes no part

@@ -39,7 +39,8 @@ class PlayFixture : public ::testing::Test {
 
   // ---- scene builders; objects are created with their fields set before they come alive ----
   // A play object with one emoji sprite and a box collider of `size`, under `parent` (the room by default).
-  Interactable& item(const std::string& name, glm::vec2 pos, int order = 10, float size = 0.8f, Transform* parent = nullptr);
+  Interactable& item(const std::string& name, glm::vec2 pos, int order = 10, float size = 0.8f,
+                     Transform* parent = nullptr);
   // A floor stretch: tag "Ground", pivot on the floor line, collider reaching `depth` below it.
   SceneObject& ground(const std::string& name, glm::vec2 pivot, float width, float depth = 3.0f);
   // A placing area (trigger box) with points at the given offsets and a reference sprite of `refOrder`.

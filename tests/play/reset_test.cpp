@@ -59,7 +59,7 @@ TEST_F(ResetTest, AStartingSpotTakenByAnotherObjectMakesItDropAgain) {
   Interactable& other = item("other", {-6, -3}, 20, 0.6f);
   allow(other, t);
   frames(1);
-  dragDrop({0, 0}, {6, -3});        // the plate leaves its point for the floor
+  dragDrop({0, 0}, {6, -3});         // the plate leaves its point for the floor
   dragDrop({-6, -3}, {0.1f, 0.1f});  // another object takes that point
   ASSERT_EQ(other.transform().parent(), t.arrayOfPoints[0].get());
 
