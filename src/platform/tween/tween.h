@@ -9,6 +9,7 @@
 //   tween::pause(t);  // every tween of that transform keeps its place
 //
 // A tween holds handles to its target: once the target is destroyed the tween stops silently.
+// The runtime installs the service (Tweens::install); without it tweens do nothing and say so once.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -77,14 +78,15 @@ class Tweens : public System {
   int kill(const Object& target, bool complete = false);  // how many were killed
   int pause(const Object& target);                        // how many were paused
   int play(const Object& target);                         // how many were resumed
-  bool isTweening(const Object& target, bool onlyPlaying = false) const;
-  void kill(const Tween& t, bool complete = false);
-  void killAll();
-  std::size_t count() const;  // active tweens
+  bool isTweening(const Object& target, bool onlyPlaying = false) const;  // paused ones count unless onlyPlaying
+  void kill(const Tween& t, bool complete = false);  // the same as t.kill(complete)
+  void killAll();                                    // no completion step runs
+  std::size_t count() const;                         // active tweens, paused ones included
 
-  struct Record;  // internal
+  // Used by the kinds (tween_record.h): a tween's stored form, adding one, finding one by handle.
+  struct Record;
   Tween add(Record&& r);
-  Record* find(const Tween& t);
+  Record* find(const Tween& t);  // null once it has ended or been killed
 
  private:
   void finish(std::size_t index, bool runStep);
