@@ -3,13 +3,12 @@
 // that play them as states. A player's clip list names its states (the first is the idle state);
 // boolean parameters switch states through transitions given in data; clip events call a step of
 // the object's behaviours by name. Players advance in the frame's animation stage, after tweens.
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/reflection.h"
@@ -26,10 +25,10 @@ enum class TrackProperty { Position, Rotation, Scale, Color, Alpha, Picture, Act
 struct AnimationTrack {
   std::string path;
   TrackProperty property = TrackProperty::Position;
-  int axis = -1;                   // -1: every axis; 0..2: only x, y or z ("position.x")
-  std::vector<float> times;        // ascending, seconds
-  std::vector<glm::vec4> values;   // per key; the active switch is 0 or 1
-  std::vector<Picture> pictures;   // per key, for picture tracks
+  int axis = -1;                  // -1: every axis; 0..2: only x, y or z ("position.x")
+  std::vector<float> times;       // ascending, seconds
+  std::vector<glm::vec4> values;  // per key; the active switch is 0 or 1
+  std::vector<Picture> pictures;  // per key, for picture tracks
 };
 
 // A call of a step by name on the player's object when the clip passes `time`.
@@ -62,9 +61,9 @@ std::string parseAnimationClip(const Json& json, const std::string& name, Animat
 const AnimationClip* findAnimationClip(const AnimationClipRef& ref);
 // "" when the clip can be played, else what is wrong, for the content checker.
 std::string animationClipProblem(const AnimationClipRef& ref);
-void setAnimationClipFolder(const std::string& folder);  // where clips of players made in code are read
+void setAnimationClipFolder(const std::string& folder);            // where clips of players made in code are read
 void addAnimationClip(std::shared_ptr<const AnimationClip> clip);  // a clip made in code, found by its name
-void forgetAnimationClips();                             // drops every cached and added clip (tests)
+void forgetAnimationClips();                                       // drops every cached and added clip (tests)
 
 // A switch of state when a parameter takes a value; `from`, when set, limits it to that state.
 struct AnimationTransition {
@@ -78,21 +77,21 @@ struct AnimationTransition {
 class AnimationPlayer : public Component {
   PH_CLASS(AnimationPlayer, Component)
  public:
-  std::vector<AnimationClipRef> clips;            // the states; the first is the idle state
-  std::map<std::string, bool> parameters;         // boolean parameters and their starting values
-  std::vector<AnimationTransition> transitions;   // checked in order; the first match wins
-  bool unscaledTime = false;                      // advance with real time (menus shown while paused)
+  std::vector<AnimationClipRef> clips;           // the states; the first is the idle state
+  std::map<std::string, bool> parameters;        // boolean parameters and their starting values
+  std::vector<AnimationTransition> transitions;  // checked in order; the first match wins
+  bool unscaledTime = false;                     // advance with real time (menus shown while paused)
 
   // Plays a state by its clip's name from its start; the state already playing goes on.
   // An unknown state or a clip that cannot be read does nothing (logged once).
   void play(const std::string& state);
   // Sets a parameter and takes the first transition that matches. An unknown one does nothing.
   void setBool(const std::string& name, bool value);
-  bool getBool(const std::string& name) const;  // false for an unknown parameter
+  bool getBool(const std::string& name) const;                // false for an unknown parameter
   const std::string& currentState() const { return state_; }  // empty before the first frame
-  float stateTime() const { return float(time_); }  // seconds into the current state
-  bool stateFinished() const;                       // a clip that does not loop has reached its end
-  std::string idleState() const;                    // the first clip's name, or ""
+  float stateTime() const { return float(time_); }            // seconds into the current state
+  bool stateFinished() const;                                 // a clip that does not loop has reached its end
+  std::string idleState() const;                              // the first clip's name, or ""
 
   // The Animator's step: moves the current state on by `dt` seconds and poses the objects.
   void advance(float dt);

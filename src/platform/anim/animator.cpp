@@ -13,7 +13,8 @@ Animator& Animator::install(Engine& engine) {
 Animator* Animator::current() { return Engine::hasInstance() ? Engine::get().system<Animator>() : nullptr; }
 
 void Animator::add(AnimationPlayer& p) {
-  if (std::find(players_.begin(), players_.end(), Ref<AnimationPlayer>(&p)) == players_.end()) players_.emplace_back(&p);
+  if (std::find(players_.begin(), players_.end(), Ref<AnimationPlayer>(&p)) == players_.end())
+    players_.emplace_back(&p);
 }
 
 void Animator::remove(AnimationPlayer& p) {

@@ -33,14 +33,14 @@ struct PropertyName {
   int axis;
 };
 constexpr PropertyName kProperties[] = {
-    {"position", TrackProperty::Position, -1}, {"position.x", TrackProperty::Position, 0},
+    {"position", TrackProperty::Position, -1},  {"position.x", TrackProperty::Position, 0},
     {"position.y", TrackProperty::Position, 1}, {"position.z", TrackProperty::Position, 2},
-    {"rotation", TrackProperty::Rotation, -1}, {"rotation.x", TrackProperty::Rotation, 0},
+    {"rotation", TrackProperty::Rotation, -1},  {"rotation.x", TrackProperty::Rotation, 0},
     {"rotation.y", TrackProperty::Rotation, 1}, {"rotation.z", TrackProperty::Rotation, 2},
-    {"scale", TrackProperty::Scale, -1},       {"scale.x", TrackProperty::Scale, 0},
-    {"scale.y", TrackProperty::Scale, 1},      {"scale.z", TrackProperty::Scale, 2},
-    {"color", TrackProperty::Color, -1},       {"alpha", TrackProperty::Alpha, -1},
-    {"picture", TrackProperty::Picture, -1},   {"active", TrackProperty::Active, -1},
+    {"scale", TrackProperty::Scale, -1},        {"scale.x", TrackProperty::Scale, 0},
+    {"scale.y", TrackProperty::Scale, 1},       {"scale.z", TrackProperty::Scale, 2},
+    {"color", TrackProperty::Color, -1},        {"alpha", TrackProperty::Alpha, -1},
+    {"picture", TrackProperty::Picture, -1},    {"active", TrackProperty::Active, -1},
 };
 
 // One key's value into a vec4 (or a picture), by what the track drives.

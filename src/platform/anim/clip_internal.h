@@ -13,8 +13,8 @@ std::shared_ptr<const AnimationClip> load(const AnimationClipRef& ref, std::stri
 std::shared_ptr<const AnimationClip> loadForPlay(const AnimationClipRef& ref);
 
 // In sprite_tracks.cpp: the parts of a track that need the sprite.
-std::string readPicture(const Json& v, Picture& out);     // as scene data reads it; "" or the error
-Object* spriteOf(SceneObject& o);                        // the object's sprite, or null
+std::string readPicture(const Json& v, Picture& out);  // as scene data reads it; "" or the error
+Object* spriteOf(SceneObject& o);                      // the object's sprite, or null
 void applyColor(Object& sprite, const glm::vec4& color, bool alphaOnly);
 void applyPicture(Object& sprite, const Picture& picture);
 

@@ -84,8 +84,8 @@ void AnimationPlayer::reflect(ClassBuilder<AnimationPlayer>& c) {
               return c->classInfo().findStep(step) != nullptr;
             });
             if (!found)
-              problems.push_back(at + "events: item " + std::to_string(k) + ": no component of this object has the step \"" +
-                                 step + "\"");
+              problems.push_back(at + "events: item " + std::to_string(k) +
+                                 ": no component of this object has the step \"" + step + "\"");
           }
         }
         for (std::size_t i = 0; i < p.transitions.size(); ++i) {
@@ -93,7 +93,8 @@ void AnimationPlayer::reflect(ClassBuilder<AnimationPlayer>& c) {
           const std::string at = "transitions: item " + std::to_string(i) + ": ";
           if (!p.parameters.count(t.parameter)) problems.push_back(at + "no parameter \"" + t.parameter + "\"");
           if (!hasState(t.state)) problems.push_back(at + "no state \"" + t.state + "\" among the clips");
-          if (!t.from.empty() && !hasState(t.from)) problems.push_back(at + "no state \"" + t.from + "\" among the clips");
+          if (!t.from.empty() && !hasState(t.from))
+            problems.push_back(at + "no state \"" + t.from + "\" among the clips");
         }
       });
 }
@@ -168,7 +169,8 @@ void AnimationPlayer::bind() {
     }
     if (usesSprite(tr.property)) {
       Object* s = anim_internal::spriteOf(t->object());
-      if (!s) warnOnce("sprite:" + tr.path, "clip \"" + clip_->name + "\": \"" + t->object().name() + "\" has no Sprite");
+      if (!s)
+        warnOnce("sprite:" + tr.path, "clip \"" + clip_->name + "\": \"" + t->object().name() + "\" has no Sprite");
       bindings_[i] = s;
     } else {
       bindings_[i] = t;
@@ -228,8 +230,9 @@ void AnimationPlayer::fireEvents(double from, double to, bool includeFrom) {
     std::vector<Ref<Component>> targets;
     for (const auto& c : object().components())
       if (!c->destroyed() && c->classInfo().findStep(ev.step)) targets.emplace_back(c.get());
-    if (targets.empty()) warnOnce("event:" + hold->name + ":" + ev.step,
-                                  "clip \"" + hold->name + "\": no component has the step \"" + ev.step + "\"");
+    if (targets.empty())
+      warnOnce("event:" + hold->name + ":" + ev.step,
+               "clip \"" + hold->name + "\": no component has the step \"" + ev.step + "\"");
     for (const Ref<Component>& r : targets)
       if (Component* c = r.get(); c && !c->destroyed()) c->classInfo().findStep(ev.step)->call(*c, ev.argument);
     // A step that switched the state, or turned the player off, ends this clip's events.

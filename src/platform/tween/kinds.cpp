@@ -16,23 +16,40 @@ namespace {
 
 glm::vec3 readVec(const Tweens::Record& r, const Transform& t) {
   switch (r.property) {
-    case TweenProperty::Position: return t.position();
-    case TweenProperty::LocalPosition: return t.localPosition();
-    case TweenProperty::Scale: return t.localScale();
-    case TweenProperty::Rotation: return t.eulerAngles();
-    case TweenProperty::LocalRotation: return t.localEulerAngles();
-    default: return glm::vec3(0.0f);
+    case TweenProperty::Position:
+      return t.position();
+    case TweenProperty::LocalPosition:
+      return t.localPosition();
+    case TweenProperty::Scale:
+      return t.localScale();
+    case TweenProperty::Rotation:
+      return t.eulerAngles();
+    case TweenProperty::LocalRotation:
+      return t.localEulerAngles();
+    default:
+      return glm::vec3(0.0f);
   }
 }
 
 void writeVec(const Tweens::Record& r, Transform& t, const glm::vec3& v) {
   switch (r.property) {
-    case TweenProperty::Position: t.setPosition(v); break;
-    case TweenProperty::LocalPosition: t.setLocalPosition(v); break;
-    case TweenProperty::Scale: t.setLocalScale(v); break;
-    case TweenProperty::Rotation: t.setEulerAngles(v); break;
-    case TweenProperty::LocalRotation: t.setLocalEulerAngles(v); break;
-    default: break;
+    case TweenProperty::Position:
+      t.setPosition(v);
+      break;
+    case TweenProperty::LocalPosition:
+      t.setLocalPosition(v);
+      break;
+    case TweenProperty::Scale:
+      t.setLocalScale(v);
+      break;
+    case TweenProperty::Rotation:
+      t.setEulerAngles(v);
+      break;
+    case TweenProperty::LocalRotation:
+      t.setLocalEulerAngles(v);
+      break;
+    default:
+      break;
   }
 }
 
@@ -129,16 +146,24 @@ void apply(Tweens::Record& r, Object* target, const glm::vec4& value) {
 
 const char* name(const Tweens::Record& r) {
   switch (r.property) {
-    case TweenProperty::Position: return r.axis < 0 ? "move" : r.axis == 0 ? "moveX" : r.axis == 1 ? "moveY" : "moveZ";
+    case TweenProperty::Position:
+      return r.axis < 0 ? "move" : r.axis == 0 ? "moveX" : r.axis == 1 ? "moveY" : "moveZ";
     case TweenProperty::LocalPosition:
       return r.axis < 0 ? "localMove" : r.axis == 0 ? "localMoveX" : r.axis == 1 ? "localMoveY" : "localMoveZ";
-    case TweenProperty::Scale: return r.axis < 0 ? "scale" : r.axis == 0 ? "scaleX" : r.axis == 1 ? "scaleY" : "scaleZ";
-    case TweenProperty::Rotation: return "rotate";
-    case TweenProperty::LocalRotation: return "localRotate";
-    case TweenProperty::Color: return "color";
-    case TweenProperty::Alpha: return "fade";
-    case TweenProperty::OrthoSize: return "orthoSize";
-    case TweenProperty::Float: return "float";
+    case TweenProperty::Scale:
+      return r.axis < 0 ? "scale" : r.axis == 0 ? "scaleX" : r.axis == 1 ? "scaleY" : "scaleZ";
+    case TweenProperty::Rotation:
+      return "rotate";
+    case TweenProperty::LocalRotation:
+      return "localRotate";
+    case TweenProperty::Color:
+      return "color";
+    case TweenProperty::Alpha:
+      return "fade";
+    case TweenProperty::OrthoSize:
+      return "orthoSize";
+    case TweenProperty::Float:
+      return "float";
   }
   return "?";
 }

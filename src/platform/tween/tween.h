@@ -11,10 +11,9 @@
 // A tween holds handles to its target: once the target is destroyed the tween stops silently.
 // The runtime installs the service (Tweens::install); without it tweens do nothing and say so once.
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/engine.h"
 
@@ -40,17 +39,17 @@ class Tween {
  public:
   Tween() = default;
 
-  Tween& setEase(Ease e);                                     // default OutQuad
+  Tween& setEase(Ease e);                                         // default OutQuad
   Tween& setLoops(int loops, LoopType type = LoopType::Restart);  // cycles in all; -1 for ever
-  Tween& setDelay(float seconds);                             // before the start values are read
-  Tween& setRealTime(bool on = true);                         // advance with real time, not game time
-  Tween& onComplete(std::function<void()> step);              // runs once, when the last cycle ends
+  Tween& setDelay(float seconds);                                 // before the start values are read
+  Tween& setRealTime(bool on = true);                             // advance with real time, not game time
+  Tween& onComplete(std::function<void()> step);                  // runs once, when the last cycle ends
 
-  void pause();                        // keeps its place until play()
-  void play();                         // resumes a paused tween
-  void kill(bool complete = false);    // stops it; with complete, jumps to the end and runs the step
-  bool active() const;                 // neither finished nor killed (paused counts as active)
-  bool playing() const;                // active and not paused
+  void pause();                      // keeps its place until play()
+  void play();                       // resumes a paused tween
+  void kill(bool complete = false);  // stops it; with complete, jumps to the end and runs the step
+  bool active() const;               // neither finished nor killed (paused counts as active)
+  bool playing() const;              // active and not paused
   explicit operator bool() const { return active(); }
 
  private:
@@ -75,13 +74,13 @@ class Tweens : public System {
   void dumpState(Json& root, const WriteContext& ctx) const override;
 
   // Every tween whose target is `target` (a transform, sprite, camera or the target of a float tween).
-  int kill(const Object& target, bool complete = false);  // how many were killed
-  int pause(const Object& target);                        // how many were paused
-  int play(const Object& target);                         // how many were resumed
+  int kill(const Object& target, bool complete = false);                  // how many were killed
+  int pause(const Object& target);                                        // how many were paused
+  int play(const Object& target);                                         // how many were resumed
   bool isTweening(const Object& target, bool onlyPlaying = false) const;  // paused ones count unless onlyPlaying
-  void kill(const Tween& t, bool complete = false);  // the same as t.kill(complete)
-  void killAll();                                    // no completion step runs
-  std::size_t count() const;                         // active tweens, paused ones included
+  void kill(const Tween& t, bool complete = false);                       // the same as t.kill(complete)
+  void killAll();                                                         // no completion step runs
+  std::size_t count() const;                                              // active tweens, paused ones included
 
   // Used by the kinds (tween_record.h): a tween's stored form, adding one, finding one by handle.
   struct Record;

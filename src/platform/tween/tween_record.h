@@ -35,7 +35,7 @@ struct Tweens::Record {
   bool realTime = false;
   bool started = false;  // start values read
   bool paused = false;
-  bool dead = false;       // finished or killed; removed at the end of the stage
+  bool dead = false;        // finished or killed; removed at the end of the stage
   bool completing = false;  // ended this stage; its step runs unless it is killed first
 
   std::function<void()> onComplete;
@@ -48,10 +48,10 @@ Tween startTween(Tweens::Record&& r);
 
 // The kinds' own work: whether the target is still there, reading start values, writing values.
 namespace tweenkinds {
-bool resolve(Tweens::Record& r, Object*& target);     // false once the target is gone
-void start(Tweens::Record& r, Object* target);         // reads `from`, works out `change`
+bool resolve(Tweens::Record& r, Object*& target);  // false once the target is gone
+void start(Tweens::Record& r, Object* target);     // reads `from`, works out `change`
 void apply(Tweens::Record& r, Object* target, const glm::vec4& value);
-const char* name(const Tweens::Record& r);             // for the dump
+const char* name(const Tweens::Record& r);  // for the dump
 }  // namespace tweenkinds
 
 }  // namespace ph

@@ -161,7 +161,8 @@ Tween Tweens::add(Record&& r) {
 }
 
 Tweens::Record* Tweens::find(const Tween& t) {
-  if (t.slot_ >= store_->slots.size() || store_->slots[t.slot_].generation != t.generation_ || t.generation_ == 0) return nullptr;
+  if (t.slot_ >= store_->slots.size() || store_->slots[t.slot_].generation != t.generation_ || t.generation_ == 0)
+    return nullptr;
   Record& r = store_->records[store_->slots[t.slot_].index];
   return r.dead && !r.completing ? nullptr : &r;
 }
@@ -327,7 +328,8 @@ void Tweens::killAll() {
 }
 
 std::size_t Tweens::count() const {
-  return std::size_t(std::count_if(store_->records.begin(), store_->records.end(), [](const Record& r) { return !r.dead; }));
+  return std::size_t(
+      std::count_if(store_->records.begin(), store_->records.end(), [](const Record& r) { return !r.dead; }));
 }
 
 void Tweens::dumpState(Json& root, const WriteContext& ctx) const {
@@ -338,9 +340,12 @@ void Tweens::dumpState(Json& root, const WriteContext& ctx) const {
     e["kind"] = tweenkinds::name(r);
     Object* t = r.target.get();
     const SceneObject* owner = nullptr;
-    if (auto* so = dynamic_cast<SceneObject*>(t)) owner = so;
-    else if (auto* tr = dynamic_cast<Transform*>(t)) owner = &tr->object();
-    else if (auto* c = dynamic_cast<Component*>(t)) owner = &c->object();
+    if (auto* so = dynamic_cast<SceneObject*>(t))
+      owner = so;
+    else if (auto* tr = dynamic_cast<Transform*>(t))
+      owner = &tr->object();
+    else if (auto* c = dynamic_cast<Component*>(t))
+      owner = &c->object();
     e["target"] = owner ? Json(ctx.pathOf(*owner)) : Json(nullptr);
     e["paused"] = r.paused;
     e["realTime"] = r.realTime;

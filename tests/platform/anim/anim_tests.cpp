@@ -26,8 +26,10 @@ class EventTarget : public Behaviour {
 
 PH_DEFINE_CLASS(EventTarget)
 void EventTarget::reflect(ClassBuilder<EventTarget>& c) {
-  c.step("Hit", &EventTarget::Hit).step("Done", &EventTarget::Done).step("Tick", &EventTarget::Tick).step(
-      "GoIdle", &EventTarget::GoIdle);
+  c.step("Hit", &EventTarget::Hit)
+      .step("Done", &EventTarget::Done)
+      .step("Tick", &EventTarget::Tick)
+      .step("GoIdle", &EventTarget::GoIdle);
 }
 
 namespace {
@@ -90,7 +92,7 @@ TEST_F(AnimTest, AClipMovesAndSwitchesObjectsThenHoldsItsLastPose) {
   EXPECT_NEAR(arm->transform().localEulerAngles().z, 45.0f, 1e-2f);
   EXPECT_NEAR(arm->transform().localScale().y, 2.0f, 1e-3f);
   EXPECT_NEAR(arm->transform().localScale().z, 1.0f, 1e-6f);  // two numbers: scale z stays 1
-  EXPECT_FALSE(hand->activeSelf());  // the active switch steps at its key
+  EXPECT_FALSE(hand->activeSelf());                           // the active switch steps at its key
   EXPECT_FALSE(p.stateFinished());
   frames(40);
   EXPECT_EQ(figure->transform().localPosition(), glm::vec3(2, 0, 0));
@@ -138,10 +140,10 @@ TEST_F(AnimTest, ParametersFireTheirTransitions) {
     const char* expectedState;
   };
   const Step steps[] = {
-      {"motion", true, "move"}, {"motion", true, "move"},  // setting it again keeps the state going
-      {"end", true, "wave"},                               // allowed from "move" only
-      {"motion", false, "idle"}, {"end", true, "idle"},    // not from "idle"
-      {"unknown", true, "idle"},                           // does nothing
+      {"motion", true, "move"},  {"motion", true, "move"},  // setting it again keeps the state going
+      {"end", true, "wave"},                                // allowed from "move" only
+      {"motion", false, "idle"}, {"end", true, "idle"},     // not from "idle"
+      {"unknown", true, "idle"},                            // does nothing
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << s.parameter << " := " << s.value);
@@ -161,7 +163,7 @@ TEST_F(AnimTest, AnEventThatSwitchesTheStateEndsTheOldClipsEvents) {
   p.play("switcher");
   frames(10);
   EXPECT_EQ(p.currentState(), "idle");
-  EXPECT_EQ(target->hits, 1);  // the event after the switch did not run
+  EXPECT_EQ(target->hits, 1);   // the event after the switch did not run
   EXPECT_EQ(target->ticks, 1);  // the new state began and its start event ran the next frame
 }
 
@@ -171,7 +173,7 @@ TEST_F(AnimTest, SpriteTracksTintAndSwapPictures) {
   auto& p = player({"tint"});
   frames(30);
   EXPECT_NEAR(body.color.g, 0.5f, 1e-3f);
-  EXPECT_NEAR(body.color.a, 0.75f, 1e-3f);  // three numbers mean an alpha of 1 at the first key
+  EXPECT_NEAR(body.color.a, 0.75f, 1e-3f);            // three numbers mean an alpha of 1 at the first key
   EXPECT_EQ(face.picture, Picture::ofEmoji("😴", 2));  // pictures step at their keys
   frames(30);
   EXPECT_EQ(body.color, glm::vec4(1, 0, 0, 0.5f));
@@ -252,7 +254,8 @@ TEST_F(AnimTest, TheCheckerNamesBadClipsTransitionsPathsAndSteps) {
   };
   for (const char* e : expected) {
     SCOPED_TRACE(e);
-    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& s) { return s.find(e) != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                            [&](const std::string& s) { return s.find(e) != std::string::npos; }));
   }
   EXPECT_EQ(problems.size(), 11u);  // wave also misses arm/hand, ./arm and the Done step
 
@@ -294,11 +297,12 @@ TEST(AnimScene, AClipDrivenFigureFromASceneFile) {
   for (Transform* t : engine.roots()) roots.push_back(&t->object());
   std::vector<std::string> problems;
   ContentLoader::validate(roots, "scenes/dancer.json", problems);
-  EXPECT_EQ(problems, (std::vector<std::string>{
-                          "scenes/dancer.json: /statue: AnimationPlayer: clips: item 0: no clip \"idel\" (clips/idel.json "
-                          "cannot be read)",
-                          "scenes/dancer.json: /statue: AnimationPlayer: transitions: item 0: no parameter \"greet\"",
-                      }));
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{
+                "scenes/dancer.json: /statue: AnimationPlayer: clips: item 0: no clip \"idel\" (clips/idel.json "
+                "cannot be read)",
+                "scenes/dancer.json: /statue: AnimationPlayer: transitions: item 0: no parameter \"greet\"",
+            }));
 
   SceneObject* dancer = engine.find("dancer");
   auto* player = dancer->getComponent<AnimationPlayer>();
@@ -307,7 +311,7 @@ TEST(AnimScene, AClipDrivenFigureFromASceneFile) {
   player->setBool("greet", true);
   for (int i = 0; i < 60; ++i) engine.frame(kDt);
   EXPECT_EQ(dancer->transform().localPosition(), glm::vec3(2, 0, 0));  // wave drives the whole position
-  EXPECT_FALSE(engine.find("dancer/arm/hand"));  // switched off by the clip
+  EXPECT_FALSE(engine.find("dancer/arm/hand"));                        // switched off by the clip
   EXPECT_EQ(dancer->getComponent<EventTarget>()->hits, 3);
 
   const Json dump = dumpState(engine);
@@ -331,7 +335,9 @@ TEST_F(AnimTest, FieldsReadFromSceneData) {
   const Case cases[] = {
       {"clips", R"(["idle", "move"])", ""},
       {"parameters", R"({"motion": false, "end": true})", ""},
-      {"transitions", R"([{"parameter": "motion", "value": true, "state": "move"}, {"parameter": "end", "state": "idle", "from": "move"}])", ""},
+      {"transitions",
+       R"([{"parameter": "motion", "value": true, "state": "move"}, {"parameter": "end", "state": "idle", "from": "move"}])",
+       ""},
       {"clips", R"(["idle", 3])", "item 1: expected a clip name"},
       {"parameters", R"({"motion": 1})", "motion: expected true or false"},
       {"transitions", R"([{"parameter": "motion", "value": "yes", "state": "move"}])", "value: expected true or false"},

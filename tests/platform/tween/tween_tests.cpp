@@ -43,9 +43,9 @@ TEST_F(TweenTest, EasesBendTimeOnly) {
     float expected;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.5f, 0.5f},     {Ease::OutQuad, 0.5f, 0.75f},  {Ease::InQuad, 0.5f, 0.25f},
+      {Ease::Linear, 0.5f, 0.5f},       {Ease::OutQuad, 0.5f, 0.75f},     {Ease::InQuad, 0.5f, 0.25f},
       {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::OutBack, 0.0f, 0.0f},
-      {Ease::OutBack, 1.0f, 1.0f},    {Ease::Linear, -1.0f, 0.0f},   {Ease::OutQuad, 2.0f, 1.0f},
+      {Ease::OutBack, 1.0f, 1.0f},      {Ease::Linear, -1.0f, 0.0f},      {Ease::OutQuad, 2.0f, 1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.ease) << " at " << c.t);
@@ -66,9 +66,13 @@ TEST_F(TweenTest, TimingTable) {
     int expectedFrame;
   };
   const Case cases[] = {
-      {"0.25 s", 0.25f, 0.0f, false, 15}, {"0.5 s", 0.5f, 0.0f, false, 30},  {"0.15 s", 0.15f, 0.0f, false, 9},
-      {"1 s", 1.0f, 0.0f, false, 60},     {"0.25 s after 0.1 s", 0.25f, 0.1f, false, 21},
-      {"zero length", 0.0f, 0.0f, false, 1}, {"0.2 s in real time", 0.2f, 0.0f, true, 12},
+      {"0.25 s", 0.25f, 0.0f, false, 15},
+      {"0.5 s", 0.5f, 0.0f, false, 30},
+      {"0.15 s", 0.15f, 0.0f, false, 9},
+      {"1 s", 1.0f, 0.0f, false, 60},
+      {"0.25 s after 0.1 s", 0.25f, 0.1f, false, 21},
+      {"zero length", 0.0f, 0.0f, false, 1},
+      {"0.2 s in real time", 0.2f, 0.0f, true, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,22 +102,50 @@ TEST_F(TweenTest, EveryTransformKindReachesItsEnd) {
   };
   const auto near3 = [](glm::vec3 a, glm::vec3 b) { return glm::length(a - b) < 1e-4f; };
   const std::vector<Case> cases = {
-      {"move", [](Transform& t) { return tween::move(t, {12, 3, 0}, 0.2f); },
-       [&](Transform& t) { return near3(t.position(), {12, 3, 0}); }},
+      {"move",
+       [](Transform& t) {
+         return tween::move(t, {12, 3, 0}, 0.2f);
+       },
+       [&](Transform& t) {
+         return near3(t.position(), {12, 3, 0});
+       }},
       {"moveY keeps x and z", [](Transform& t) { return tween::moveY(t, 7, 0.2f); },
-       [&](Transform& t) { return near3(t.position(), {11, 7, 0}); }},
-      {"localMove", [](Transform& t) { return tween::localMove(t, {0, 0, 0}, 0.2f); },
-       [&](Transform& t) { return near3(t.position(), {10, 0, 0}); }},
+       [&](Transform& t) {
+         return near3(t.position(), {11, 7, 0});
+       }},
+      {"localMove",
+       [](Transform& t) {
+         return tween::localMove(t, {0, 0, 0}, 0.2f);
+       },
+       [&](Transform& t) {
+         return near3(t.position(), {10, 0, 0});
+       }},
       {"localMoveX", [](Transform& t) { return tween::localMoveX(t, 2, 0.2f); },
-       [&](Transform& t) { return near3(t.localPosition(), {2, 0.5f, 0}); }},
+       [&](Transform& t) {
+         return near3(t.localPosition(), {2, 0.5f, 0});
+       }},
       {"scale", [](Transform& t) { return tween::scale(t, 0.0f, 0.2f); },
-       [&](Transform& t) { return near3(t.localScale(), {0, 0, 0}); }},
+       [&](Transform& t) {
+         return near3(t.localScale(), {0, 0, 0});
+       }},
       {"scaleY keeps x", [](Transform& t) { return tween::scaleY(t, 0.5f, 0.2f); },
-       [&](Transform& t) { return near3(t.localScale(), {1, 0.5f, 1}); }},
-      {"localRotate", [](Transform& t) { return tween::localRotate(t, {0, 0, 90}, 0.2f); },
-       [&](Transform& t) { return near3(t.localEulerAngles(), {0, 0, 90}); }},
-      {"rotate about y", [](Transform& t) { return tween::rotate(t, {0, 120, 0}, 0.2f); },
-       [&](Transform& t) { return near3(t.eulerAngles(), {0, 120, 0}); }},
+       [&](Transform& t) {
+         return near3(t.localScale(), {1, 0.5f, 1});
+       }},
+      {"localRotate",
+       [](Transform& t) {
+         return tween::localRotate(t, {0, 0, 90}, 0.2f);
+       },
+       [&](Transform& t) {
+         return near3(t.localEulerAngles(), {0, 0, 90});
+       }},
+      {"rotate about y",
+       [](Transform& t) {
+         return tween::rotate(t, {0, 120, 0}, 0.2f);
+       },
+       [&](Transform& t) {
+         return near3(t.eulerAngles(), {0, 120, 0});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -361,7 +393,8 @@ TEST_F(TweenTest, ATweenOfADestroyedTargetStopsSilently) {
   tween::move(o.transform(), {3, 0, 0}, 0.5f).onComplete([&] { done = true; });
   tween::scale(child, 2.0f, 0.5f).onComplete([&] { done = true; });
   int ticks = 0;
-  tween::to(&o, [] { return 0.0f; }, [&](float) { ++ticks; }, 1.0f, 0.5f);
+  tween::to(
+      &o, [] { return 0.0f; }, [&](float) { ++ticks; }, 1.0f, 0.5f);
   frames(5);
   EXPECT_EQ(ticks, 5);
   engine.destroy(o);
@@ -382,7 +415,8 @@ TEST_F(TweenTest, FloatTweenReadsItsStartWhenTheDelayIsOver) {
   SceneObject& owner = engine.createObject("owner");
   float volume = 1.0f;
   std::vector<float> values;
-  tween::to(&owner, [&] { return volume; }, [&](float v) { values.push_back(v); }, 0.0f, 0.1f)
+  tween::to(
+      &owner, [&] { return volume; }, [&](float v) { values.push_back(v); }, 0.0f, 0.1f)
       .setDelay(0.05f)
       .setEase(Ease::Linear);
   frames(2);
@@ -401,10 +435,15 @@ TEST_F(TweenTest, CallbacksMayStartAndKillTweensWhileTheyRun) {
   bool done = false;
   float last = -1;
   // Each value starts more tweens than the store has room for, so it has to grow under the setter.
-  tween::to(&owner, [] { return 0.0f; }, [&](float v) {
-    last = v;
-    for (int i = 0; i < 200; ++i, ++started) tween::moveX(other, float(i), 5.0f);
-  }, 1.0f, 0.1f).setEase(Ease::Linear).onComplete([&] { done = true; });
+  tween::to(
+      &owner, [] { return 0.0f; },
+      [&](float v) {
+        last = v;
+        for (int i = 0; i < 200; ++i, ++started) tween::moveX(other, float(i), 5.0f);
+      },
+      1.0f, 0.1f)
+      .setEase(Ease::Linear)
+      .onComplete([&] { done = true; });
   frames(6);
   EXPECT_TRUE(done);
   EXPECT_EQ(last, 1.0f);
