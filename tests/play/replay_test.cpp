@@ -58,8 +58,10 @@ TEST(LivingRoomReplay, ItemsEndOnTheirSpots) {
     EXPECT_NEAR(lp[1].get<float>(), 0, 1e-3) << p;
   }
   // The figure took its holding pose for the cup.
-  const Json* figure = findObject(dump, "/room/figure");
-  ASSERT_NE(figure, nullptr);
+  bool holding = false;
+  for (const Json& p : dump["animation"])
+    if (p["path"] == "/room/figure") holding = p["state"] == "HoldItem";
+  EXPECT_TRUE(holding);
   const Json* camera = findObject(dump, "/Main Camera");
   ASSERT_NE(camera, nullptr);
   EXPECT_NEAR((*camera)["position"][0].get<float>(), 7.0f, 0.05f);
