@@ -91,7 +91,12 @@ std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c)
       frames(1);
       return {};
     }
-    case Op::Pause: runtime_.engine().setAppPaused(true); return {};
+    case Op::Pause:
+      // A phone cancels every touch when the app goes to the background.
+      for (bool& d : down_) d = false;
+      if (input) input->cancelAllFingers();
+      runtime_.engine().setAppPaused(true);
+      return {};
     case Op::Resume: runtime_.engine().setAppPaused(false); return {};
     case Op::Shot: {
       if (options_.shots.empty()) return at + "shot: no --shots folder given";
