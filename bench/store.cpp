@@ -1,12 +1,13 @@
 // Durable settings writes: each is its own transaction, synced to disk before the call returns.
 // The file goes in the system's temporary folder (TMPDIR), so run this on the disk you mean to measure.
+#include "platform/store/store.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/core/log.h"
-#include "platform/store/store.h"
 
 namespace {
 

@@ -236,7 +236,8 @@ bool Audio::sourcePlaying(const AudioSource& s) const {
 float Audio::voiceTime(int voice) const {
   if (voice == 0) return 0;
   for (const Voice& v : voices_)
-    if (v.id == voice) return float(v.loop ? std::fmod(v.elapsed, double(v.length)) : std::min(v.elapsed, double(v.length)));
+    if (v.id == voice)
+      return float(v.loop ? std::fmod(v.elapsed, double(v.length)) : std::min(v.elapsed, double(v.length)));
   return 0;
 }
 
@@ -285,8 +286,13 @@ void Audio::dumpState(Json& root, const WriteContext&) const {
   a["played"] = std::move(played);
   Json now = Json::array();
   for (const VoiceState& v : playing())
-    now.push_back({{"source", v.source}, {"clip", v.clip}, {"loop", v.loop}, {"oneShot", v.oneShot},
-                   {"volume", v.volume}, {"paused", v.paused}, {"time", v.time}});
+    now.push_back({{"source", v.source},
+                   {"clip", v.clip},
+                   {"loop", v.loop},
+                   {"oneShot", v.oneShot},
+                   {"volume", v.volume},
+                   {"paused", v.paused},
+                   {"time", v.time}});
   a["playing"] = std::move(now);
   root["audio"] = std::move(a);
 }
@@ -359,7 +365,8 @@ std::string checkClip(const std::string& name) {
   if (!lib.loaded()) return {};
   sound::Clip* c = lib.find(name);
   if (!c) return "no sound \"" + name + "\" in sounds.json";
-  if (lib.length(*c) <= 0) return "the sound \"" + name + "\" cannot be played: " + (c->problem.empty() ? "it holds no sound" : c->problem);
+  if (lib.length(*c) <= 0)
+    return "the sound \"" + name + "\" cannot be played: " + (c->problem.empty() ? "it holds no sound" : c->problem);
   return {};
 }
 

@@ -35,11 +35,11 @@ class AudioSource : public Component {
   // Both play only while the source is live (enabled, on an active object).
   void play();  // starts `clip` from the beginning, replacing what play() started before
   void playOneShot(const std::string& clipName, float volumeScale = 1);  // overlaps everything
-  void stop();  // stops the clip and every one-shot of this source
-  bool isPlaying() const;  // any voice of this source is sounding or held by the pause
+  void stop();                            // stops the clip and every one-shot of this source
+  bool isPlaying() const;                 // any voice of this source is sounding or held by the pause
   void setClip(const std::string& name);  // a different clip stops the one playing
-  float time() const;    // seconds into the clip started by play(); 0 when none plays
-  float length() const;  // seconds of `clip`; 0 when it cannot be played
+  float time() const;                     // seconds into the clip started by play(); 0 when none plays
+  float length() const;                   // seconds of `clip`; 0 when it cannot be played
 
   void onEnable() override;   // plays when playOnAwake
   void onDisable() override;  // stops

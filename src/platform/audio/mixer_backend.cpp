@@ -63,7 +63,8 @@ class Mixer final : public Backend {
       return false;
     }
     // The Vorbis decoder for OGG clips; without it WAV files and synthesised clips still play.
-    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) log::warning(std::string("audio: no OGG decoder (") + Mix_GetError() + ")");
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+      log::warning(std::string("audio: no OGG decoder (") + Mix_GetError() + ")");
     if (Mix_OpenAudio(sound::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
       log::warning(std::string("audio: no audio device (") + Mix_GetError() + "); sounds are silent");
       Mix_Quit();

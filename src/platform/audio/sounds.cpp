@@ -21,11 +21,16 @@ constexpr float kMaxFrequency = 20000;
 
 const char* waveformName(Waveform w) {
   switch (w) {
-    case Waveform::Sine: return "sine";
-    case Waveform::Square: return "square";
-    case Waveform::Triangle: return "triangle";
-    case Waveform::Saw: return "saw";
-    case Waveform::Noise: return "noise";
+    case Waveform::Sine:
+      return "sine";
+    case Waveform::Square:
+      return "square";
+    case Waveform::Triangle:
+      return "triangle";
+    case Waveform::Saw:
+      return "saw";
+    case Waveform::Noise:
+      return "noise";
   }
   return "sine";
 }
@@ -49,8 +54,10 @@ bool noteFrequency(const std::string& name, float& hz) {
   if (letter < 'A' || letter > 'G') return false;
   int semi = semis[letter - 'A'];
   std::size_t i = 1;
-  if (name[i] == '#') semi++, i++;
-  else if (name[i] == 'b') semi--, i++;
+  if (name[i] == '#')
+    semi++, i++;
+  else if (name[i] == 'b')
+    semi--, i++;
   if (i + 1 != name.size() || !std::isdigit(static_cast<unsigned char>(name[i]))) return false;
   const int octave = name[i] - '0';
   const int midi = (octave + 1) * 12 + semi;
@@ -67,7 +74,8 @@ std::string readPitch(const Json& obj, Note& n, bool needed) {
     n.to = n.from;
   } else if (hasS) {
     const Json& s = obj.at("sweep");
-    if (!s.is_object() || !s.contains("from") || !s.contains("to")) return "\"sweep\" must be {\"from\": Hz, \"to\": Hz}";
+    if (!s.is_object() || !s.contains("from") || !s.contains("to"))
+      return "\"sweep\" must be {\"from\": Hz, \"to\": Hz}";
     if (auto e = readNumber(s, "from", n.from, 1, kMaxFrequency); !e.empty()) return "sweep: " + e;
     if (auto e = readNumber(s, "to", n.to, 1, kMaxFrequency); !e.empty()) return "sweep: " + e;
   } else if (hasN) {
@@ -132,23 +140,24 @@ float oggLength(const std::vector<unsigned char>& d, std::string& error) {
 
 std::string parseSynth(const Json& v, Synth& out) {
   if (!v.is_object()) return "expected a file name or a descriptor object";
-  if (auto e = checkKeys(v, {"waveform", "frequency", "sweep", "note", "duration", "envelope", "volume", "notes"}); !e.empty())
+  if (auto e = checkKeys(v, {"waveform", "frequency", "sweep", "note", "duration", "envelope", "volume", "notes"});
+      !e.empty())
     return e;
   if (!v.contains("waveform")) return "a descriptor needs \"waveform\"";
   const Json& w = v.at("waveform");
   bool known = false;
   for (Waveform c : {Waveform::Sine, Waveform::Square, Waveform::Triangle, Waveform::Saw, Waveform::Noise})
     if (w.is_string() && w.get<std::string>() == waveformName(c)) out.waveform = c, known = true;
-  if (!known)
-    return "unknown waveform " + w.dump() + " (sine, square, triangle, saw or noise)";
+  if (!known) return "unknown waveform " + w.dump() + " (sine, square, triangle, saw or noise)";
   const bool noise = out.waveform == Waveform::Noise;
 
   if (v.contains("envelope")) {
     const Json& e = v.at("envelope");
     if (!e.is_object()) return "\"envelope\" must be {\"attack\", \"decay\", \"sustain\", \"release\"}";
     if (auto k = checkKeys(e, {"attack", "decay", "sustain", "release"}); !k.empty()) return "envelope: " + k;
-    for (auto [key, field, hi] : {std::tuple{"attack", &Envelope::attack, 60.0f}, std::tuple{"decay", &Envelope::decay, 60.0f},
-                                  std::tuple{"sustain", &Envelope::sustain, 1.0f}, std::tuple{"release", &Envelope::release, 60.0f}})
+    for (auto [key, field, hi] :
+         {std::tuple{"attack", &Envelope::attack, 60.0f}, std::tuple{"decay", &Envelope::decay, 60.0f},
+          std::tuple{"sustain", &Envelope::sustain, 1.0f}, std::tuple{"release", &Envelope::release, 60.0f}})
       if (auto m = readNumber(e, key, out.envelope.*field, 0, hi); !m.empty()) return "envelope: " + m;
   }
   if (auto e = readNumber(v, "volume", out.volume, 0, 1); !e.empty()) return e;
@@ -219,10 +228,18 @@ std::vector<float> synthesise(const Synth& s) {
       const float p = float(phase);
       float w = 0;
       switch (s.waveform) {
-        case Waveform::Sine: w = std::sin(2.0f * float(M_PI) * p); break;
-        case Waveform::Square: w = p < 0.5f ? 1.0f : -1.0f; break;
-        case Waveform::Triangle: w = 1.0f - 4.0f * std::fabs(p - 0.5f); break;
-        case Waveform::Saw: w = 2.0f * p - 1.0f; break;
+        case Waveform::Sine:
+          w = std::sin(2.0f * float(M_PI) * p);
+          break;
+        case Waveform::Square:
+          w = p < 0.5f ? 1.0f : -1.0f;
+          break;
+        case Waveform::Triangle:
+          w = 1.0f - 4.0f * std::fabs(p - 0.5f);
+          break;
+        case Waveform::Saw:
+          w = 2.0f * p - 1.0f;
+          break;
         case Waveform::Noise:
           noise ^= noise << 13;
           noise ^= noise >> 17;
@@ -247,7 +264,8 @@ float fileLength(const std::string& path, std::string& error) {
     Uint8* buf = nullptr;
     Uint32 len = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return error = std::string("a damaged WAV file: ") + SDL_GetError(), -1.0f;
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len))
+      return error = std::string("a damaged WAV file: ") + SDL_GetError(), -1.0f;
     SDL_FreeWAV(buf);
     const int frameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
     if (frameBytes <= 0 || spec.freq <= 0) return error = "a WAV file without a usable format", -1.0f;
@@ -256,7 +274,8 @@ float fileLength(const std::string& path, std::string& error) {
   return error = "neither an OGG nor a WAV file", -1.0f;
 }
 
-std::vector<std::string> parseTable(const Json& table, const std::string& soundsDir, std::map<std::string, Clip, std::less<>>& out) {
+std::vector<std::string> parseTable(const Json& table, const std::string& soundsDir,
+                                    std::map<std::string, Clip, std::less<>>& out) {
   std::vector<std::string> problems;
   if (!table.is_object()) {
     problems.push_back("sounds.json: expected an object that maps clip names to sounds");

@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace ph::sound {
 
@@ -45,8 +44,8 @@ struct Clip {
   std::string name;
   std::string file;  // path of a file clip; empty for a synthesised one
   Synth synth;
-  std::string problem;  // why the entry cannot be played; empty when it can
-  float length = -1;    // seconds; -1 until known
+  std::string problem;                                   // why the entry cannot be played; empty when it can
+  float length = -1;                                     // seconds; -1 until known
   std::shared_ptr<const std::vector<std::int16_t>> pcm;  // synthesised samples, made once
 };
 
@@ -81,6 +80,7 @@ class Library {
 Library& library();
 
 // Parses a whole sounds.json table into clips without keeping them.
-std::vector<std::string> parseTable(const Json& table, const std::string& soundsDir, std::map<std::string, Clip, std::less<>>& out);
+std::vector<std::string> parseTable(const Json& table, const std::string& soundsDir,
+                                    std::map<std::string, Clip, std::less<>>& out);
 
 }  // namespace ph::sound

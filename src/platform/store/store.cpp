@@ -90,7 +90,8 @@ Store::Store(const std::string& path) : path_(path) {
     if (!parent.empty()) fs::create_directories(parent, ec);
     if (open(reason, damaged)) return;
     if (damaged && fs::exists(path_, ec) && moveAside(reason) && open(reason, damaged)) return;
-    log::warning("store: cannot open the settings file " + path_ + " (" + reason + "); settings are kept only until the game ends");
+    log::warning("store: cannot open the settings file " + path_ + " (" + reason +
+                 "); settings are kept only until the game ends");
   }
   path_.clear();
   if (!open(reason, damaged)) log::error("store: cannot make a settings store in memory: " + reason);
@@ -113,7 +114,8 @@ bool Store::open(std::string& reason, bool& damaged) {
   damaged = false;
   values_.clear();
   const std::string file = path_.empty() ? ":memory:" : path_;
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     reason = message(db_);
     damaged = fileAtFault(db_);
     close();
@@ -133,7 +135,8 @@ bool Store::open(std::string& reason, bool& damaged) {
   std::string tables;
   ok = ok && pragma(db_, "SELECT count(*) FROM sqlite_master WHERE name = 'settings'", tables, reason);
   sqlite3_stmt* probe = nullptr;
-  if (ok && tables != "0" && sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &probe, nullptr) != SQLITE_OK) {
+  if (ok && tables != "0" &&
+      sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &probe, nullptr) != SQLITE_OK) {
     reason = "the settings table is not ours: " + message(db_);
     ok = false;
     checkFailed = true;
@@ -146,7 +149,9 @@ bool Store::open(std::string& reason, bool& damaged) {
   // durable, only slower.
   std::string mode;
   ok = ok && pragma(db_, "PRAGMA journal_mode=WAL", mode, reason) && exec(db_, "PRAGMA synchronous=FULL", reason);
-  ok = ok && exec(db_, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)", reason);
+  ok = ok &&
+       exec(db_, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
+            reason);
 
   sqlite3_stmt* all = nullptr;
   if (ok && sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &all, nullptr) != SQLITE_OK) {
@@ -212,7 +217,8 @@ bool Store::moveAside(const std::string& reason) {
   const std::string aside = path_ + ".damaged-" + std::to_string(n);
   fs::rename(path_, aside, ec);
   if (ec) {
-    log::warning("store: the settings file " + path_ + " could not be read (" + reason + ") nor moved aside (" + ec.message() + ")");
+    log::warning("store: the settings file " + path_ + " could not be read (" + reason + ") nor moved aside (" +
+                 ec.message() + ")");
     return false;
   }
   // The log and journal belong with the file they were written for: left here they would be

@@ -17,8 +17,9 @@ namespace ph {
 
 class Store : public System {
  public:
-  Store();                                // in memory only, for tests: nothing outlives the object
-  explicit Store(const std::string& path);  // the settings file (empty: defaultPath()); made with its folder when absent
+  Store();  // in memory only, for tests: nothing outlives the object
+  // The settings file (empty: defaultPath()), made with its folder when absent.
+  explicit Store(const std::string& path);
   ~Store() override;
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;

@@ -1,12 +1,11 @@
 #include "platform/audio/audio.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cstdlib>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/core/log.h"
@@ -94,17 +93,14 @@ TEST_P(AudioMatrix, MasterVolumeAndPauseAgainstExemptions) {
   EXPECT_TRUE(after.isPlaying());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AudioMatrix,
-                         ::testing::Values(MatrixCase{1, false, false, false, 0.5f, false},
-                                           MatrixCase{0, false, false, false, 0.0f, false},
-                                           MatrixCase{0, false, true, false, 0.5f, false},
-                                           MatrixCase{0.4f, false, false, false, 0.2f, false},
-                                           MatrixCase{1, true, false, false, 0.5f, true},
-                                           MatrixCase{1, true, false, true, 0.5f, false},
-                                           MatrixCase{0, true, false, false, 0.0f, true},
-                                           MatrixCase{0, true, true, false, 0.5f, true},
-                                           MatrixCase{0, true, false, true, 0.0f, false},
-                                           MatrixCase{0, true, true, true, 0.5f, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AudioMatrix,
+    ::testing::Values(MatrixCase{1, false, false, false, 0.5f, false}, MatrixCase{0, false, false, false, 0.0f, false},
+                      MatrixCase{0, false, true, false, 0.5f, false},
+                      MatrixCase{0.4f, false, false, false, 0.2f, false}, MatrixCase{1, true, false, false, 0.5f, true},
+                      MatrixCase{1, true, false, true, 0.5f, false}, MatrixCase{0, true, false, false, 0.0f, true},
+                      MatrixCase{0, true, true, false, 0.5f, true}, MatrixCase{0, true, false, true, 0.0f, false},
+                      MatrixCase{0, true, true, true, 0.5f, false}));
 
 TEST_F(AudioTest, AHeldVoiceResumesWhereItStoodAndEndsLater) {
   ph::AudioSource& s = source("s", "hum");  // 0.5 s
@@ -345,7 +341,8 @@ TEST(AudioDevice, TheMixerPlaysAndStopsVoicesOnADevice) {
 
 // The mixer on SDL's disk driver, which writes what the sound card would play into a file. Runs
 // `play` on a fresh source and returns the loudest sample written, or -1 without the driver.
-int loudestSampleOf(const Json& sounds, const std::string& soundsDir, const std::function<void(ph::AudioSource&)>& play) {
+int loudestSampleOf(const Json& sounds, const std::string& soundsDir,
+                    const std::function<void(ph::AudioSource&)>& play) {
   ph::test::ScratchDir dir;
   ph::registerAudioClasses();
   ph::audio::setSounds(sounds, soundsDir);
@@ -367,7 +364,8 @@ int loudestSampleOf(const Json& sounds, const std::string& soundsDir, const std:
   EXPECT_GT(d.size(), 4096u);
   int peak = 0;
   for (std::size_t i = 0; i + 1 < d.size(); i += 2)
-    peak = std::max(peak, std::abs(int(std::int16_t(std::uint16_t(std::uint8_t(d[i]) | (std::uint8_t(d[i + 1]) << 8))))));
+    peak =
+        std::max(peak, std::abs(int(std::int16_t(std::uint16_t(std::uint8_t(d[i]) | (std::uint8_t(d[i + 1]) << 8))))));
   return peak;
 }
 
@@ -384,8 +382,8 @@ class MixerOutput : public ::testing::TestWithParam<DiskCase> {};
 
 TEST_P(MixerOutput, TheSamplesCarryTheGainAndThePause) {
   const DiskCase& c = GetParam();
-  const int peak = loudestSampleOf(Json::parse(R"({"hum": {"waveform": "square", "frequency": 220, "duration": 0.3}})"), "",
-                                   [&c](ph::AudioSource& s) {
+  const int peak = loudestSampleOf(Json::parse(R"({"hum": {"waveform": "square", "frequency": 220, "duration": 0.3}})"),
+                                   "", [&c](ph::AudioSource& s) {
                                      ph::AudioListener::setVolume(c.master);
                                      ph::AudioListener::setPause(c.pause);
                                      s.volume = 0.5f;
@@ -401,7 +399,8 @@ TEST_P(MixerOutput, TheSamplesCarryTheGainAndThePause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MixerOutput,
-                         ::testing::Values(DiskCase{"plain", 1, false, false, true}, DiskCase{"masterVolume0", 0, false, false, false},
+                         ::testing::Values(DiskCase{"plain", 1, false, false, true},
+                                           DiskCase{"masterVolume0", 0, false, false, false},
                                            DiskCase{"masterVolume0Exempt", 0, false, true, true},
                                            DiskCase{"masterPause", 1, true, false, false},
                                            DiskCase{"masterPauseExempt", 1, true, true, true}),

@@ -59,7 +59,8 @@ TEST(Synthesis, PitchFollowsFrequencyNoteAndSweep) {
 }
 
 TEST(Synthesis, AMelodyIsItsNotesAndRestsInOrder) {
-  const auto v = make(R"({"waveform": "triangle", "volume": 0.5, "envelope": {"attack": 0.01, "decay": 0.05, "sustain": 0.6, "release": 0.05},
+  const auto v = make(
+      R"({"waveform": "triangle", "volume": 0.5, "envelope": {"attack": 0.01, "decay": 0.05, "sustain": 0.6, "release": 0.05},
                           "notes": [{"note": "C4", "duration": 0.5}, {"rest": 0.25}, {"frequency": 660, "duration": 0.25, "volume": 0.5}]})");
   ASSERT_EQ(v.size(), 44100u);
   EXPECT_GT(rms(v, 0, 22050), 0.1f);
@@ -89,21 +90,25 @@ TEST_P(BadDescriptors, AreRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadDescriptors,
-    ::testing::Values(BadDescriptor{R"({"waveform": "sawtooth", "frequency": 1, "duration": 1})", "unknown waveform \"sawtooth\""},
-                      BadDescriptor{R"({"frequency": 440, "duration": 1})", "needs \"waveform\""},
-                      BadDescriptor{R"({"waveform": "sine", "frequency": 440})", "needs \"duration\""},
-                      BadDescriptor{R"({"waveform": "sine", "duration": 1})", "needs \"frequency\""},
-                      BadDescriptor{R"({"waveform": "sine", "frequency": -5, "duration": 1})", "\"frequency\" must be"},
-                      BadDescriptor{R"({"waveform": "sine", "frequency": 440, "duration": 0})", "\"duration\" must be"},
-                      BadDescriptor{R"({"waveform": "sine", "frequency": 440, "duration": 1, "pitch": 2})", "unknown key \"pitch\""},
-                      BadDescriptor{R"({"waveform": "sine", "frequency": 440, "sweep": {"from": 1, "to": 2}, "duration": 1})", "only one of"},
-                      BadDescriptor{R"({"waveform": "sine", "note": "H2", "duration": 1})", "\"note\" must be"},
-                      BadDescriptor{R"({"waveform": "sine", "frequency": 440, "duration": 1, "envelope": {"sustain": 2}})", "envelope: \"sustain\""},
-                      BadDescriptor{R"({"waveform": "sine", "notes": []})", "\"notes\" must be"},
-                      BadDescriptor{R"({"waveform": "sine", "notes": [{"note": "C4"}]})", "note 0: a note needs \"duration\""},
-                      BadDescriptor{R"({"waveform": "sine", "duration": 1, "notes": [{"note": "C4", "duration": 1}]})", "each note gives"},
-                      BadDescriptor{R"({"waveform": "sine", "frequency": 440, "duration": 599, "notes": null})", "each note gives"},
-                      BadDescriptor{R"([1, 2])", "expected a file name or a descriptor"}));
+    ::testing::Values(
+        BadDescriptor{R"({"waveform": "sawtooth", "frequency": 1, "duration": 1})", "unknown waveform \"sawtooth\""},
+        BadDescriptor{R"({"frequency": 440, "duration": 1})", "needs \"waveform\""},
+        BadDescriptor{R"({"waveform": "sine", "frequency": 440})", "needs \"duration\""},
+        BadDescriptor{R"({"waveform": "sine", "duration": 1})", "needs \"frequency\""},
+        BadDescriptor{R"({"waveform": "sine", "frequency": -5, "duration": 1})", "\"frequency\" must be"},
+        BadDescriptor{R"({"waveform": "sine", "frequency": 440, "duration": 0})", "\"duration\" must be"},
+        BadDescriptor{R"({"waveform": "sine", "frequency": 440, "duration": 1, "pitch": 2})", "unknown key \"pitch\""},
+        BadDescriptor{R"({"waveform": "sine", "frequency": 440, "sweep": {"from": 1, "to": 2}, "duration": 1})",
+                      "only one of"},
+        BadDescriptor{R"({"waveform": "sine", "note": "H2", "duration": 1})", "\"note\" must be"},
+        BadDescriptor{R"({"waveform": "sine", "frequency": 440, "duration": 1, "envelope": {"sustain": 2}})",
+                      "envelope: \"sustain\""},
+        BadDescriptor{R"({"waveform": "sine", "notes": []})", "\"notes\" must be"},
+        BadDescriptor{R"({"waveform": "sine", "notes": [{"note": "C4"}]})", "note 0: a note needs \"duration\""},
+        BadDescriptor{R"({"waveform": "sine", "duration": 1, "notes": [{"note": "C4", "duration": 1}]})",
+                      "each note gives"},
+        BadDescriptor{R"({"waveform": "sine", "frequency": 440, "duration": 599, "notes": null})", "each note gives"},
+        BadDescriptor{R"([1, 2])", "expected a file name or a descriptor"}));
 
 // A WAV file of `seconds` of silence, 16-bit mono at 8000 Hz.
 void writeWav(const std::string& path, float seconds) {

@@ -1,13 +1,13 @@
 #include "platform/store/store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sqlite3.h>
 
 #include "platform/core/log.h"
 #include "support/scratch_dir.h"
@@ -33,9 +33,15 @@ struct Entry {
 
 void write(ph::Store& st, const Entry& e) {
   switch (e.kind) {
-    case Entry::Int: ASSERT_TRUE(st.setInt(e.key, e.i)); break;
-    case Entry::Float: ASSERT_TRUE(st.setFloat(e.key, e.f)); break;
-    case Entry::Text: ASSERT_TRUE(st.setString(e.key, e.s)); break;
+    case Entry::Int:
+      ASSERT_TRUE(st.setInt(e.key, e.i));
+      break;
+    case Entry::Float:
+      ASSERT_TRUE(st.setFloat(e.key, e.f));
+      break;
+    case Entry::Text:
+      ASSERT_TRUE(st.setString(e.key, e.s));
+      break;
   }
 }
 
@@ -43,9 +49,15 @@ void expectHolds(const ph::Store& st, const Entry& e) {
   SCOPED_TRACE("key " + e.key);
   ASSERT_TRUE(st.hasKey(e.key));
   switch (e.kind) {
-    case Entry::Int: EXPECT_EQ(st.getInt(e.key, 12345), e.i); break;
-    case Entry::Float: EXPECT_EQ(st.getFloat(e.key, 12345.0f), e.f); break;
-    case Entry::Text: EXPECT_EQ(st.getString(e.key, "default"), e.s); break;
+    case Entry::Int:
+      EXPECT_EQ(st.getInt(e.key, 12345), e.i);
+      break;
+    case Entry::Float:
+      EXPECT_EQ(st.getFloat(e.key, 12345.0f), e.f);
+      break;
+    case Entry::Text:
+      EXPECT_EQ(st.getString(e.key, "default"), e.s);
+      break;
   }
 }
 
@@ -189,7 +201,8 @@ TEST_P(DamagedStore, IsMovedAsideKeptAndReplacedByAnEmptyStore) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStore,
                          ::testing::Values(Damage{"garbage", garbage}, Damage{"zeroedPages", zeroedPages},
-                                           Damage{"truncatedHeader", truncatedHeader}, Damage{"foreignTable", foreignTable}),
+                                           Damage{"truncatedHeader", truncatedHeader},
+                                           Damage{"foreignTable", foreignTable}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, ASecondDamageIsKeptBesideTheFirst) {
@@ -215,7 +228,9 @@ TEST_F(StoreTest, AFileHeldByAnotherCopyOfTheGameIsSharedNotMovedAside) {
   // so and holds for this run; the file is never taken for damaged.
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; DELETE FROM settings WHERE key = 'nothing'", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(other, "BEGIN EXCLUSIVE; DELETE FROM settings WHERE key = 'nothing'", nullptr, nullptr, nullptr),
+      SQLITE_OK);
   ph::Store blocked(file());
   EXPECT_TRUE(blocked.onDisk());
   EXPECT_EQ(blocked.getString("music_on"), "off");
@@ -244,7 +259,10 @@ TEST_F(StoreTest, AnUnusablePathFallsBackToMemoryAndSaysSo) {
 
 TEST_F(StoreTest, TheFolderOfANewFileIsMade) {
   const std::string nested = (dir.path / "a" / "b" / "settings.db").string();
-  { ph::Store st(nested); st.setInt("k", 9); }
+  {
+    ph::Store st(nested);
+    st.setInt("k", 9);
+  }
   ph::Store st(nested);
   EXPECT_EQ(st.getInt("k"), 9);
 }
