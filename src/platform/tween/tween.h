@@ -71,6 +71,7 @@ class Tweens : public System {
   static Tweens* current();
 
   void tweens() override;
+  void sceneUnloading() override;  // float tweens without a target end: their setters may hold the scene
   void dumpState(Json& root, const WriteContext& ctx) const override;
 
   // Every tween whose target is `target` (a transform, sprite, camera or the target of a float tween).
@@ -120,8 +121,9 @@ Tween color(Sprite& s, const glm::vec4& to, float duration);
 Tween fade(Sprite& s, float alpha, float duration);
 // A camera's orthographic size (half the visible height).
 Tween orthoSize(Camera& c, float to, float duration);
-// Anything else: `get` is read when the tween starts, `set` gets every value. `target` (may be
-// null) bounds the tween's life and is the key for kill, pause and play by target.
+// Anything else: `get` is read when the tween starts, `set` gets every value. `target` bounds the
+// tween's life and is the key for kill, pause and play by target; without one (null) the tween
+// ends when the scene is unloaded.
 Tween to(const Object* target, std::function<float()> get, std::function<void(float)> set, float to, float duration);
 
 // Shorthands for the running service's target operations; they do nothing without one.

@@ -321,6 +321,12 @@ bool Tweens::isTweening(const Object& target, bool onlyPlaying) const {
   return false;
 }
 
+void Tweens::sceneUnloading() {
+  const std::size_t n = store_->records.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (!store_->records[i].hasTarget) finish(i, false);
+}
+
 void Tweens::killAll() {
   // Records are only marked here: a completion step may be running over their indices.
   const std::size_t n = store_->records.size();

@@ -460,6 +460,23 @@ TEST_F(TweenTest, CallbacksMayStartAndKillTweensWhileTheyRun) {
   EXPECT_EQ(tweens->count(), 0u);
 }
 
+TEST_F(TweenTest, AFloatTweenWithoutATargetEndsWithItsScene) {
+  Transform& kept = object("kept");
+  engine.keepAcrossLoads(kept.object());
+  int calls = 0;
+  tween::to(
+      nullptr, [] { return 0.0f; }, [&](float) { ++calls; }, 1.0f, 1.0f);
+  tween::moveX(kept, 1, 1.0f);
+  frames(2);
+  EXPECT_EQ(calls, 2);
+  engine.buildList() = {"first", "second"};
+  engine.setSceneBuilder([](const SceneInfo&) { return std::string(); });
+  ASSERT_EQ(engine.loadSceneNow(1), "");
+  frames(2);
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(tween::isTweening(kept));  // a persistent target's tween goes on
+}
+
 TEST(TweenService, WithoutItTweensDoNothing) {
   log::clearCapture();
   Engine bare;
