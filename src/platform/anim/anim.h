@@ -125,8 +125,8 @@ class Animator : public System {
   void animation() override;
   void dumpState(Json& root, const WriteContext& ctx) const override;
 
-  void add(AnimationPlayer& p);
-  void remove(AnimationPlayer& p);
+  void add(AnimationPlayer& p);     // players add themselves when created
+  void remove(AnimationPlayer& p);  // and leave when destroyed
 
  private:
   std::vector<Ref<AnimationPlayer>> players_;  // in creation order
