@@ -4,6 +4,8 @@
 #include "camera/camera.h"
 #include "input/input.h"
 #include "play/play.h"
+#include "scenes/scenes.h"
+#include "shell/shell.h"
 
 namespace ph {
 
@@ -14,6 +16,8 @@ void registerGameClasses() {
   playhouse::registerSoundClasses();
   playhouse::registerCameraClasses();
   playhouse::registerPlayClasses();
+  playhouse::registerScenesClasses();
+  playhouse::registerShellClasses();
 }
 
 }  // namespace ph
