@@ -19,6 +19,7 @@ PH_DEFINE_CLASS(Camera)
 PH_DEFINE_CLASS(LineDrawer)
 PH_DEFINE_CLASS(WorldText)
 PH_DEFINE_CLASS(ParticleEffect)
+PH_DEFINE_CLASS(LightningEffect)
 
 namespace {
 void sortingRule(const Drawable& d, std::vector<std::string>& problems) {
@@ -291,6 +292,56 @@ void ParticleEffect::advance(float dt) {
   }
 }
 
+// ---- LightningEffect ----
+
+void LightningEffect::reflect(ClassBuilder<LightningEffect>& c) {
+  c.field("color", &LightningEffect::color)
+      .field("width", &LightningEffect::width)
+      .field("bolts", &LightningEffect::bolts)
+      .field("segments", &LightningEffect::segments)
+      .field("flicker", &LightningEffect::flicker);
+}
+
+std::vector<std::vector<glm::vec3>> LightningEffect::boltPoints() const {
+  std::vector<std::vector<glm::vec3>> out;
+  Bounds b;
+  if (const Sprite* s = object().getComponent<Sprite>())
+    b = s->bounds();
+  else
+    b.center = transform().position();
+  if (b.extents.x <= 0 && b.extents.y <= 0) b.extents = {0.5f, 0.5f, 0};
+  // Its own small hash of the object and the flicker step: the shapes repeat run after run and
+  // take nothing from the game's random source.
+  const double t = Engine::hasInstance() ? Engine::get().time().time : 0.0;
+  std::uint32_t state = slot() * 2654435761u + std::uint32_t(std::floor(t * std::max(flicker, 0.0f))) * 40503u + 1u;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return float(state & 0xFFFFFF) / float(0xFFFFFF);
+  };
+  const int n = std::clamp(segments, 1, 64);
+  for (int k = 0; k < std::clamp(bolts, 0, 16); ++k) {
+    // From a point on the left or bottom edge to one on the opposite edge, kinked on the way.
+    const bool across = next() < 0.5f;
+    glm::vec3 lo = b.min(), hi = b.max();
+    glm::vec3 from = across ? glm::vec3(lo.x, glm::mix(lo.y, hi.y, next()), b.center.z)
+                            : glm::vec3(glm::mix(lo.x, hi.x, next()), lo.y, b.center.z);
+    glm::vec3 to = across ? glm::vec3(hi.x, glm::mix(lo.y, hi.y, next()), b.center.z)
+                          : glm::vec3(glm::mix(lo.x, hi.x, next()), hi.y, b.center.z);
+    glm::vec3 side = glm::normalize(glm::vec3(-(to - from).y, (to - from).x, 0.0f));
+    const float jitter = glm::length(to - from) / float(n) * 0.6f;
+    std::vector<glm::vec3> bolt;
+    for (int i = 0; i <= n; ++i) {
+      glm::vec3 p = glm::mix(from, to, float(i) / float(n));
+      if (i > 0 && i < n) p += side * (next() * 2.0f - 1.0f) * jitter;
+      bolt.push_back(p);
+    }
+    out.push_back(std::move(bolt));
+  }
+  return out;
+}
+
 void RenderSystem::animation() {
   Engine& e = Engine::get();
   float dt = e.time().deltaTime;
@@ -316,9 +367,23 @@ namespace {
 void collect(const Transform& t, std::vector<DrawItem>& out, int& seq) {
   const SceneObject& o = t.object();
   if (!o.activeSelf()) return;
+  const std::size_t first = out.size();
   for (const auto& c : o.components())
-    if (auto* d = dynamic_cast<Drawable*>(c.get()); d && !d->destroyed() && d->isActiveAndEnabled())
-      out.push_back({d->sortingLayerIndex(), d->sortingOrder, seq++, d});
+    if (auto* d = dynamic_cast<Drawable*>(c.get()); d && !d->destroyed() && d->isActiveAndEnabled()) {
+      out.push_back({d->sortingLayerIndex(), d->sortingOrder, seq, d});
+      seq += 2;
+    }
+  // A lightning effect is drawn just in front of its object's sprite, wherever that sprite goes.
+  for (std::size_t i = first; i < out.size(); ++i) {
+    if (!dynamic_cast<LightningEffect*>(out[i].drawable)) continue;
+    for (std::size_t j = first; j < out.size(); ++j)
+      if (dynamic_cast<Sprite*>(out[j].drawable)) {
+        out[i].layer = out[j].layer;
+        out[i].order = out[j].order;
+        out[i].sequence = out[j].sequence + 1;
+        break;
+      }
+  }
   for (const Transform* ch : t.children()) collect(*ch, out, seq);
 }
 }  // namespace
@@ -404,6 +469,7 @@ void registerRenderClasses() {
   registerClass<LineDrawer>();
   registerClass<WorldText>();
   registerClass<ParticleEffect>();
+  registerClass<LightningEffect>();
   addObjectDumper("sprites", [](const SceneObject& o, Json& entry, const WriteContext& ctx) {
     Json list = Json::array();
     for (const Sprite* s : o.getComponents<Sprite>())

@@ -200,6 +200,21 @@ class ParticleEffect : public Drawable {
   float pending_ = 0;  // fractional particles owed by the rate
 };
 
+// Crackling bolts over the sprite of its object, switched on and off with the component's enabled
+// switch (the battery charger's lightning). Drawn just in front of that sprite.
+class LightningEffect : public Drawable {
+  PH_CLASS(LightningEffect, Drawable)
+ public:
+  Color color{0.2f, 0.5f, 1.0f, 1.0f};
+  float width = 0.06f;    // world units
+  int bolts = 2;          // zigzags at a time
+  int segments = 6;       // kinks in each
+  float flicker = 12.0f;  // new shapes a second (game time)
+
+  // The bolts now, in world points; the same time gives the same shapes.
+  std::vector<std::vector<glm::vec3>> boltPoints() const;
+};
+
 // A screen rectangle in pixels, from the bottom-left corner of the screen.
 struct ScreenRect {
   float x = 0, y = 0, w = 0, h = 0;
@@ -271,7 +286,7 @@ const std::string& contentDir();
 std::string emojiFontPath();  // "" when no colour emoji font is installed
 std::string textFontPath();   // "" when no text font is installed
 
-// Registers Sprite, Camera, LineDrawer, WorldText and ParticleEffect and the dump's "sprites".
+// Registers Sprite, Camera, LineDrawer, WorldText, ParticleEffect, LightningEffect and the dump's "sprites".
 void registerRenderClasses();
 
 }  // namespace ph

@@ -273,7 +273,21 @@ struct Renderer::Impl {
   }
 
   void drawLine(const LineDrawer& l) {
-    const auto& pts = l.points;
+    drawStrip(l.points, [&l](float t) { return l.widthAt(t); }, [&l](float t) { return l.colorAt(t); });
+  }
+
+  void drawLightning(const LightningEffect& fx) {
+    for (const auto& bolt : fx.boltPoints()) {
+      // A pale glow under the bolt's own colour, so it reads on light and dark backgrounds.
+      Color glow = glm::mix(fx.color, Color(1.0f), 0.6f);
+      glow.a = fx.color.a * 0.6f;
+      drawStrip(bolt, [&fx](float) { return fx.width * 3.0f; }, [&glow](float) { return glow; });
+      drawStrip(bolt, [&fx](float) { return fx.width; }, [&fx](float) { return fx.color; });
+    }
+  }
+
+  template <class WidthAt, class ColorAt>
+  void drawStrip(const std::vector<glm::vec3>& pts, WidthAt widthAt, ColorAt colorAt) {
     if (pts.size() < 2) return;
     flush();
     batchTex = nullptr;
@@ -293,8 +307,8 @@ struct Renderer::Impl {
       glm::vec2 segN = unit(dirOut != glm::vec2(0) ? dirOut : dirIn);
       float cosHalf = std::max(std::abs(glm::dot(n, glm::vec2(-segN.y, segN.x))), 0.35f);
       float frac = total > 0 ? along[i] / total : float(i) / float(pts.size() - 1);
-      float half = 0.5f * l.widthAt(frac) * pxPerUnit / cosHalf;
-      SDL_Color col = toSdl(l.colorAt(frac));
+      float half = 0.5f * widthAt(frac) * pxPerUnit / cosHalf;
+      SDL_Color col = toSdl(colorAt(frac));
       verts.push_back({{sp[i].x + n.x * half, sp[i].y + n.y * half}, col, {0, 0}});
       verts.push_back({{sp[i].x - n.x * half, sp[i].y - n.y * half}, col, {0, 0}});
       if (i > 0) {
@@ -376,6 +390,9 @@ struct Renderer::Impl {
       } else if (auto* fx = dynamic_cast<const ParticleEffect*>(d)) {
         // Live particles move every frame.
         if (fx->particleCount() > 0) hs.add(engine.time().frameCount);
+      } else if (auto* bolt = dynamic_cast<const LightningEffect*>(d)) {
+        hs.add(engine.time().frameCount);  // it crackles
+        hs.add(bolt->color);
       }
     }
     return hs.h;
@@ -416,6 +433,8 @@ struct Renderer::Impl {
           drawText(*t);
         else if (auto* fx = dynamic_cast<const ParticleEffect*>(d))
           drawParticles(*fx);
+        else if (auto* bolt = dynamic_cast<const LightningEffect*>(d))
+          drawLightning(*bolt);
       }
       flush();
       batchTex = nullptr;

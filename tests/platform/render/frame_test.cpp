@@ -250,3 +250,34 @@ TEST_F(FrameTest, PngFileDrawsAtItsPixelsPerUnit) {
 
 }  // namespace
 }  // namespace ph::test
+
+namespace ph::test {
+namespace {
+
+TEST_F(FrameTest, LightningShowsOnlyWhileEnabledAndRepeats) {
+  // Black on black at order 3: the effect's own order (0) would put the bolts under the sprite,
+  // so they show only because they follow it.
+  Sprite& charger = square("charger", {0, 0}, {0, 0, 0, 1}, 3, "Default", 6);
+  LightningEffect& bolt = charger.object().addComponent<LightningEffect>();
+  bolt.setEnabled(false);
+  auto lit = [&] {
+    target->drawFrame(engine);
+    int n = 0;
+    for (int y = 20; y < 80; ++y)
+      for (int x = 70; x < 130; ++x) n += target->pixel(x, y).b > 100 ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(lit(), 0);
+  bolt.setEnabled(true);
+  const int on = lit();
+  EXPECT_GT(on, 30);
+  EXPECT_EQ(bolt.boltPoints(), bolt.boltPoints());  // the same instant, the same shapes
+  auto before = bolt.boltPoints();
+  engine.frame(0.1f);  // past a flicker step
+  EXPECT_NE(bolt.boltPoints(), before);
+  bolt.setEnabled(false);
+  EXPECT_EQ(lit(), 0);
+}
+
+}  // namespace
+}  // namespace ph::test
