@@ -109,12 +109,15 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   const glm::quat wr = rotation();
   const glm::vec3 ws = lossyScale();
   const bool wasActive = owner_->activeInHierarchy();
+  const bool wasPersistent = owner_->persistent();
   detachFromParent();
   parent_ = parent;
   if (parent) {
     parent->children_.push_back(this);
   } else {
     Engine::get().addRoot(*this, owner_->persistent());
+    // A child of an object kept across loads stays kept when it becomes a root of its own.
+    if (wasPersistent && !owner_->persistent()) Engine::get().keepAcrossLoads(*owner_);
   }
   if (worldPositionStays) {
     const glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);

@@ -103,6 +103,16 @@ TEST_F(Scenes, PersistentObjectSurvivesLoadsAndLaterCopiesRemoveThemselves) {
   EXPECT_EQ(engine.roots().front(), &first->transform());  // persistent roots come first
 }
 
+TEST_F(Scenes, ChildOfAKeptObjectStaysKeptWhenItBecomesARoot) {
+  ASSERT_EQ(engine.loadSceneNow(0), "");
+  SceneObject& keeper = *engine.find("keeper");
+  Ref<SceneObject> child = &engine.createObject("note", &keeper.transform());
+  child->transform().setParent(nullptr);
+  EXPECT_TRUE(child->persistent());
+  ASSERT_EQ(engine.loadSceneNow(1), "");
+  EXPECT_TRUE(child);
+}
+
 TEST_F(Scenes, BackgroundLoadReplacesTheSceneInALaterFrame) {
   ASSERT_EQ(engine.loadSceneNow(1), "");
   auto load = engine.loadSceneAsync("first");
