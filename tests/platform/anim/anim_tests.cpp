@@ -234,6 +234,45 @@ TEST_F(AnimTest, MissingStatesAndClipsDoNothingAndSaySoOnce) {
   }
 }
 
+TEST(AnimClip, BadClipDataIsNamed) {
+  struct Case {
+    const char* json;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"([1, 2])", "expected an object"},
+      {R"({"lenght": 1})", "unknown key \"lenght\""},
+      {R"({"length": -1})", "length: expected seconds"},
+      {R"({"loop": "yes"})", "loop: expected true or false"},
+      {R"({"tracks": [{"keys": [{"time": 0, "value": 1}]}]})", "tracks: item 0: property: expected a text"},
+      {R"({"tracks": [{"property": "position", "keys": []}]})", "tracks: item 0: keys: expected a list of keys"},
+      {R"({"tracks": [{"property": "position", "keys": [{"time": 0, "value": 1}]}]})",
+       "tracks: item 0: keys: item 0: value: expected an array of 2 to 3 numbers"},
+      {R"({"tracks": [{"property": "color", "keys": [{"time": 0, "value": [1, 1]}]}]})",
+       "value: expected an array of 3 to 4 numbers"},
+      {R"({"tracks": [{"property": "active", "keys": [{"time": 0, "value": 1}]}]})", "value: expected true or false"},
+      {R"({"tracks": [{"property": "scale.x", "keys": [{"time": 0}]}]})", "value: missing"},
+      {R"({"tracks": [{"property": "picture", "keys": [{"time": 0, "value": {"shape": "star"}}]}]})",
+       "tracks: item 0: keys: item 0: value:"},
+      {R"({"length": 1, "tracks": [{"property": "alpha", "keys": [{"time": 2, "value": 0}]}]})",
+       "a key or event at 2 s lies past the length 1"},
+      {R"({"events": [{"time": 0.5}]})", "events: item 0: step: expected the name of a step"},
+      {R"({"events": [{"time": 0.5, "step": "Go", "argument": [1]}]})", "argument: expected a text, a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    AnimationClip clip;
+    const std::string e = parseAnimationClip(Json::parse(c.json), "x", clip);
+    EXPECT_NE(e.find(c.error), std::string::npos) << e;
+  }
+  AnimationClip clip;
+  ASSERT_EQ(parseAnimationClip(Json::parse(R"({"events": [{"time": 2, "step": "B"}, {"time": 0.5, "step": "A"}]})"),
+                               "x", clip),
+            "");
+  EXPECT_EQ(clip.length, 2.0f);              // the last event's time when no length is given
+  EXPECT_EQ(clip.events.front().step, "A");  // events in time order
+}
+
 TEST_F(AnimTest, TheCheckerNamesBadClipsTransitionsPathsAndSteps) {
   SceneObject& lonely = engine.createObject("lonely");  // no children, no behaviour
   auto& p = lonely.addComponent<AnimationPlayer>();
