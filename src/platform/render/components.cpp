@@ -32,13 +32,11 @@ void pictureRule(const char* field, const Picture& p, std::vector<std::string>& 
     return;
   }
   if (p.kind == Picture::Kind::Image) {
-    glm::ivec2 px = render_detail::imagePixelSize(p.imagePath.empty() ? p.image : p.imagePath);
-    if (px.x <= 0) problems.push_back(std::string(field) + ": the picture file \"" + p.image + "\" is missing or not a PNG");
+    std::string why = render_detail::imageProblem(p.imagePath.empty() ? p.image : p.imagePath);
+    if (!why.empty()) problems.push_back(std::string(field) + ": the picture file \"" + p.image + "\" " + why);
   }
   if (p.kind == Picture::Kind::Emoji) {
-    bool placeholder = false;
-    render_detail::pictureImage(p, 8.0f, placeholder);
-    if (placeholder) problems.push_back(std::string(field) + ": the emoji font has no glyph for \"" + p.emoji + "\"");
+    if (!render_detail::emojiAvailable(p.emoji)) problems.push_back(std::string(field) + ": the emoji font has no glyph for \"" + p.emoji + "\"");
   }
 }
 }  // namespace

@@ -134,6 +134,7 @@ std::recursive_mutex& cacheMutex() {
 struct Sources {
   std::map<std::string, RgbaImage> glyphs;  // by emoji text; empty image: the font lacks it
   std::map<std::string, RgbaImage> images;  // by path; empty image: cannot be read
+  std::map<std::string, std::string> imageProblems;  // why an image could not be read
   std::map<int, TTF_Font*> textFonts;       // by pixel height
   TTF_Font* emojiFont = nullptr;
   bool emojiTried = false;
@@ -228,7 +229,7 @@ const RgbaImage& image(const std::string& path, std::string* why) {
   Sources& S = sources();
   auto it = S.images.find(path);
   if (it != S.images.end()) {
-    if (why && it->second.empty()) *why = "cannot be read";
+    if (why) *why = S.imageProblems[path];
     return it->second;
   }
   RgbaImage img;
@@ -246,6 +247,7 @@ const RgbaImage& image(const std::string& path, std::string* why) {
     if (img.empty()) problem = std::string("cannot be decoded: ") + IMG_GetError();
   }
   if (why) *why = problem;
+  S.imageProblems[path] = problem;
   return S.images.emplace(path, std::move(img)).first->second;
 }
 
@@ -354,6 +356,18 @@ RgbaImage shrink(const RgbaImage& src, int w, int h) {
   return out;
 }
 
+std::string imageProblem(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(cacheMutex());
+  std::string why;
+  image(path, &why);
+  return why;
+}
+
+bool emojiAvailable(const std::string& text) {
+  std::lock_guard<std::recursive_mutex> lock(cacheMutex());
+  return !glyph(text).empty();
+}
+
 glm::ivec2 imagePixelSize(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(cacheMutex());
   const RgbaImage& img = image(path, nullptr);
@@ -426,6 +440,7 @@ void resetCaches() {
   Sources& S = sources();
   S.glyphs.clear();
   S.images.clear();
+  S.imageProblems.clear();
   S.warned.clear();
 }
 

@@ -27,6 +27,9 @@ RgbaImage shrink(const RgbaImage& src, int w, int h);
 
 // Pixel size of an image file (read once and kept); {0, 0} when it cannot be read.
 glm::ivec2 imagePixelSize(const std::string& path);
+// "" when the image file can be drawn, else "not found", "is not a PNG file" or "cannot be decoded: ...".
+std::string imageProblem(const std::string& path);
+bool emojiAvailable(const std::string& text);  // the emoji font has every glyph of the text
 
 // The picture's pixels for drawing at about `ppu` screen pixels a world unit. `placeholder` is set
 // when the picture cannot be drawn (missing file, not a PNG, a glyph the font lacks, bad shape);

@@ -216,9 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PlaceholderTest,
     ::testing::Values(
         BadPicture{"missing file", [](const ScratchDir& d) { return Picture::ofImage(d.file("gone.png"), 10); },
-                   "missing or not a PNG"},
+                   "gone.png\" not found"},
         BadPicture{"not a PNG", [](const ScratchDir& d) { return Picture::ofImage(d.file("notes.png"), 10); },
-                   "missing or not a PNG"},
+                   "notes.png\" is not a PNG file"},
         BadPicture{"emoji the font lacks", [](const ScratchDir&) { return Picture::ofEmoji("\xF3\xB0\x80\x81", 4); },
                    "has no glyph"},
         BadPicture{"polygon of two points",
