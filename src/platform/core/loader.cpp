@@ -146,7 +146,12 @@ class SceneReader final : public ReadContext {
         problems_.push_back(d.where + ": reference \"" + d.path + "\" " + err);
         continue;
       }
-      const std::string bad = d.bind(*target);
+      std::string bad;
+      try {
+        bad = d.bind(*target);
+      } catch (const std::exception& e) {
+        bad = std::string("cannot be bound: ") + e.what();
+      }
       if (!bad.empty()) problems_.push_back(d.where + ": reference \"" + d.path + "\": " + bad);
     }
   }
@@ -228,7 +233,12 @@ class SceneReader final : public ReadContext {
       holder_ = &o;
       scope_ = scope;
       at_ = {&file, &path, nullptr, nullptr};
-      const std::string err = k->read(o, *v, *this);
+      std::string err;
+      try {
+        err = k->read(o, *v, *this);
+      } catch (const std::exception& e) {
+        err = std::string("cannot be read: ") + e.what();
+      }
       if (!err.empty()) problem(file, path, err);
     }
   }
@@ -338,7 +348,12 @@ class SceneReader final : public ReadContext {
       at_ = at;
       fieldOwner_ = c;
       fieldName_ = &key;
-      const std::string err = f->read(*c, it.value(), *this);
+      std::string err;
+      try {
+        err = f->read(*c, it.value(), *this);
+      } catch (const std::exception& e) {  // a module's reader that throws still names its place
+        err = std::string("cannot be read: ") + e.what();
+      }
       fieldOwner_ = nullptr;
       fieldName_ = nullptr;
       if (!err.empty()) problems_.push_back(at.text() + ": " + err);
