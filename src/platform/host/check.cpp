@@ -26,6 +26,8 @@ std::vector<fs::path> jsonFiles(const fs::path& dir) {
   return out;
 }
 
+constexpr const char* kDiscard = "thrown away after the check";
+
 // Builds one file in a fresh engine, aside from any scene: the build is always thrown away, so
 // no behaviour is created and nothing runs.
 void checkOne(const std::string& dir, std::vector<std::string>& problems,
@@ -41,9 +43,10 @@ void checkOne(const std::string& dir, std::vector<std::string>& problems,
     std::vector<std::string> found;
     build(loader, roots, found);
     problems.insert(problems.end(), found.begin(), found.end());
-    return "thrown away after the check";
+    return kDiscard;
   });
-  (void)engine.loadSceneNow(0);
+  // Anything else than our own answer came from the engine (a rule that threw, say).
+  if (std::string err = engine.loadSceneNow(0); err != kDiscard) problems.push_back(err);
 }
 }  // namespace
 
