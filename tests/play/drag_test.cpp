@@ -162,6 +162,27 @@ TEST_F(DragTest, ReleaseRaisesEndAndRunsTheDrop) {
   EXPECT_EQ(toy.spriteSet().front()->sortingLayer, "Default");
 }
 
+TEST_F(DragTest, TheCameraStandsStillWhileSomethingIsCarriedAndPansOtherwise) {
+  Interactable& toy = item("toy", {0, -3});
+  frames(1);
+  press({0, -3});
+  for (int i = 1; i <= 10; ++i) moveTo({-0.5f * float(i), -3});
+  EXPECT_FLOAT_EQ(camera_->transform().position().x, 0);
+  EXPECT_NEAR(toy.transform().position().x, -5, 1e-3);
+  release();
+  seconds(0.2f);
+
+  // On the bare wall the finger pulls the room along: 2 units (216 pixels) to the left.
+  const glm::vec2 s = toScreen({3, 3});
+  press({3, 3});
+  for (int i = 1; i <= 10; ++i) {
+    Input::current()->fingerMove(0, s.x - 21.6f * float(i), s.y);
+    frames(1);
+  }
+  release();
+  EXPECT_NEAR(camera_->transform().position().x, 2, 1e-3);
+}
+
 TEST_F(DragTest, TappingSoundPlaysOnPickButNotForCharacters) {
   Interactable& cup = item("cup", {0, 0});
   cup.tappingSound = "pick";

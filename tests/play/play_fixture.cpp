@@ -56,6 +56,7 @@ PlayFixture::PlayFixture() : runtime_(fixtureOptions(), registerGame) {
   ItemMover& mover = cam.addComponent<ItemMover>();
   mover.interactableLayer.bits = 1u << unsigned(e.project().physicsLayer("InteractableObject"));
   mover_ = &mover;
+  cam.addComponent<CameraController>();
   camera_ = &cam;
 
   SceneObject& hubObject = e.createObject("touch_hub");
