@@ -100,6 +100,20 @@ TEST_F(Lifecycle, DestructionIsDeferredToTheEndOfTheFrameAndHandlesReadEmpty) {
   EXPECT_EQ(of("c"), (Calls{"create", "enable", "start", "update", "late", "update", "late", "disable", "destroy"}));
 }
 
+TEST_F(Lifecycle, DelayedDestructionWaitsInGameTime) {
+  Ref<SceneObject> o = &engine.createObject("soon");
+  engine.destroyAfter(*o, 0.25f);
+  engine.frame(0.1f);
+  engine.frame(0.1f);
+  EXPECT_TRUE(o);
+  engine.time().timeScale = 0;
+  engine.frame(0.1f);
+  EXPECT_TRUE(o);  // game time stands still
+  engine.time().timeScale = 1;
+  engine.frame(0.1f);
+  EXPECT_FALSE(o);
+}
+
 TEST_F(Lifecycle, DestroyedComponentGoesAndItsObjectStays) {
   SceneObject& o = engine.createObject("o");
   auto& rec = o.addComponent<Recorder>();
