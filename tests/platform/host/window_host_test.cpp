@@ -1,0 +1,99 @@
+// The window host on SDL's dummy video driver: events become the input model (the mouse is the
+// first touch, y from the bottom), keys map to the game's keys, and closing ends the loop cleanly.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/core.h"
+#include "platform/host/window_host.h"
+#include "platform/input/input.h"
+#include "platform/render/render.h"
+
+namespace ph {
+namespace {
+
+// Feeds SDL events frame by frame and records what the input model shows in the next frame.
+class Driver : public Behaviour {
+ public:
+  struct Seen {
+    bool down = false, held = false, up = false;
+    glm::vec2 pointer{0};
+    int touches = 0;
+    bool back = false, r = false, space = false;
+  };
+  std::vector<Seen> seen;
+  void update() override {
+    Seen s;
+    s.down = Input::pointerDown();
+    s.held = Input::pointerHeld();
+    s.up = Input::pointerUp();
+    s.pointer = Input::pointerPosition();
+    s.touches = Input::touchCount();
+    s.back = Input::getKeyDown(Key::Back);
+    s.r = Input::getKeyDown(Key::R);
+    s.space = Input::getKeyDown(Key::Space);
+    seen.push_back(s);
+    SDL_Event e{};
+    switch (seen.size()) {
+      case 1:
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 30;
+        e.button.y = 10;  // from the top of a 200 x 100 window
+        break;
+      case 2:
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = 50;
+        e.motion.y = 40;
+        break;
+      case 3:
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 50;
+        e.button.y = 40;
+        break;
+      case 4:
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        break;
+      case 5:
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_r;
+        break;
+      case 6:
+        e.type = SDL_QUIT;
+        break;
+      default: return;
+    }
+    SDL_PushEvent(&e);
+  }
+};
+
+TEST(WindowHost, EventsBecomeTheInputModelAndQuitEndsTheLoop) {
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  registerRenderClasses();
+  Engine engine;
+  engine.addSystem(std::make_unique<Input>());
+  installRender(engine);
+  SceneObject& cam = engine.createObject("camera");
+  cam.setTag("MainCamera");
+  cam.addComponent<Camera>();
+  Driver& d = engine.createObject("driver").addComponent<Driver>();
+
+  ASSERT_EQ(runWindow(engine, 200, 100, "test"), 0);
+  EXPECT_EQ(screen::width(), 200);
+  EXPECT_EQ(screen::height(), 100);
+  ASSERT_EQ(d.seen.size(), 6u);  // the quit is read before the seventh frame
+  EXPECT_TRUE(d.seen[1].down);
+  EXPECT_EQ(d.seen[1].pointer, glm::vec2(30, 90));  // pixels from the bottom-left
+  EXPECT_EQ(d.seen[1].touches, 1);
+  EXPECT_TRUE(d.seen[2].held);
+  EXPECT_EQ(d.seen[2].pointer, glm::vec2(50, 60));
+  EXPECT_TRUE(d.seen[3].up);
+  EXPECT_TRUE(d.seen[4].back);
+  EXPECT_TRUE(d.seen[5].r);
+  EXPECT_FALSE(d.seen[5].back);
+  screen::reset();
+}
+
+}  // namespace
+}  // namespace ph
