@@ -68,9 +68,9 @@ class Interactable : public ph::Behaviour {
  protected:
   ph::Ref<ph::Transform> initParent;  // parent on the first frame
   int initSortingOrder = 0;           // lowest sorting order on the first frame
-  bool initAllowToDrag = true;
-  bool initChildOfPAO = false;
-  ph::Picture initSprite;  // own sprite's picture on the first frame (setMySpriteOnReset)
+  bool initAllowToDrag = true;        // isAllowToDrag on the first frame
+  bool initChildOfPAO = false;        // ChildOfPAO on the first frame
+  ph::Picture initSprite;             // own sprite's picture on the first frame (setMySpriteOnReset)
 
  public:
   bool ChildOfPAO = false;                            // sits on a placing area (parent: the area or one of its points)
@@ -84,11 +84,11 @@ class Interactable : public ph::Behaviour {
   ph::Event<> OnTouchDown;                     // raised when the dragger picks it up (delegate OnTocuhStart)
   ph::Event<> OnTouchEnded;                    // raised when it is released (delegate OnTocuhEnded)
   ph::Ref<ph::SceneObject> ObjectToTurnOnTap;  // shown while held
-  bool playonetime = false;
-  bool ismousedone = false;
-  ph::Ref<ph::ParticleEffect> water;  // played by WaitAndPrint
-  bool if_it_catch = false;
-  bool if_it_water_tank = false;
+  bool playonetime = false;                    // kept for the data; nothing reads it
+  bool ismousedone = false;                    // kept for the data; nothing reads it
+  ph::Ref<ph::ParticleEffect> water;           // played by WaitAndPrint
+  bool if_it_catch = false;                    // kept for the data; nothing reads it
+  bool if_it_water_tank = false;               // kept for the data; nothing reads it
 
   // ---- lifecycle ----
   void onCreate() override;
@@ -108,8 +108,8 @@ class Interactable : public ph::Behaviour {
   int GetHighestSortingOrderTapping() const;  // highest visible order, leaving out objects placed on this one
   int returnSortingLayer() const;             // 1 "Character_Layer", 0 "Default", -1 neither (last sprite decides)
   void PlayLoopSound();                       // a random placed sound on the own loop source
-  void StopLoopSound();
-  void WaitAndPrint();  // after 0.1 s: numbered sound 23 and the water effect
+  void StopLoopSound();                       // stops the own loop source and clears its clip
+  void WaitAndPrint();                        // after 0.1 s: numbered sound 23 and the water effect
 
   // Every sprite of the hierarchy, inactive ones included, in hierarchy order.
   std::vector<ph::Sprite*> spriteSet() const;

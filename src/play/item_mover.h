@@ -32,10 +32,10 @@ class ItemMover : public ph::Behaviour {
   static bool stop;                              // no new pick while set
 
  private:
-  glm::vec3 offset{0.0f};  // object minus finger at the pick, world units
-  glm::vec3 curScreenPoint{0.0f};
-  glm::vec3 curPosition{0.0f};
-  float screenMaxHeight = 0;  // the hub's maxHeightFromCenter, taken on the first frame
+  glm::vec3 offset{0.0f};          // object minus finger at the pick, world units
+  glm::vec3 curScreenPoint{0.0f};  // the last pointer position, pixels
+  glm::vec3 curPosition{0.0f};     // the last position given to the held object
+  float screenMaxHeight = 0;       // the hub's maxHeightFromCenter, taken on the first frame
 
  public:
   void onCreate() override;
@@ -56,6 +56,6 @@ class ItemMover : public ph::Behaviour {
   glm::vec3 toWorld(glm::vec3 screen) const;
 };
 
-void registerItemMoverStatics();
+void registerItemMoverStatics();  // ItemMover.stop, .selectedItem and .previousPosition for the dump
 
 }  // namespace playhouse

@@ -40,15 +40,15 @@ class PlacingObjectData : public ph::Behaviour {
   int getSortingOrderToPlace();                      // the reference sprite's order + 1 unless manual
   std::string getSortingLayerNameToPlace();          // the reference sprite's layer unless manual
   void PlayObjectPlacedEvent(ph::Transform* point);  // raises OnObjectPlaced when it has subscribers
-  void StopLoopSound();
+  void StopLoopSound();                              // stops the area's loop source and clears its clip
 
   // The area's collider: myCollider2D once taken, else the object's own.
   ph::Collider* areaCollider() const;
-  bool firstPointTaken() const;
+  bool firstPointTaken() const;  // the first point holds something
 
-  void onEnable() override;
-  void onStart() override;
-  void update() override;
+  void onEnable() override;  // takes the points (isAutoGet), the placed order, and the owner's pose
+  void onStart() override;   // makes the collider a trigger and the loop source
+  void update() override;    // sends the owner back to idle once the first point is emptied
 };
 
 }  // namespace playhouse
