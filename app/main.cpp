@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   }
   const std::map<std::string, std::set<std::string>> allowed = {
       {"play", {"--scene", "--screen", "--content", "--prefs"}},
-      {"run", {"--scene", "--script", "--frames", "--screen", "--seed", "--dt", "--dump", "--shots", "--content", "--prefs"}},
+      {"run",
+       {"--scene", "--script", "--frames", "--screen", "--seed", "--dt", "--dump", "--shots", "--content", "--prefs"}},
       {"check", {"--content"}},
   };
   auto known = allowed.find(command);
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
     const std::string& s = opt["--screen"];
     const auto x = s.find('x');
     long long w = 0, h = 0;
-    if (x == std::string::npos || !toInt(s.substr(0, x), 1, w) || !toInt(s.substr(x + 1), 1, h) || w > 16384 || h > 16384)
+    if (x == std::string::npos || !toInt(s.substr(0, x), 1, w) || !toInt(s.substr(x + 1), 1, h) || w > 16384 ||
+        h > 16384)
       return usageError("--screen takes WIDTHxHEIGHT in pixels, like 1920x1080");
     run.runtime.screenWidth = int(w);
     run.runtime.screenHeight = int(h);

@@ -1,11 +1,12 @@
 // The engine core: loading a generated scene, and one frame with many behaviours and pending
 // timed calls. Both must grow linearly with the object count.
+#include "platform/core/core.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/core.h"
 #include "platform/core/loader.h"
 
 namespace {

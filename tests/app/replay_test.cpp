@@ -25,7 +25,8 @@ Json readJson(const fs::path& p) {
 class Headless : public ::testing::Test {
  protected:
   void SetUp() override {
-    out = fs::temp_directory_path() / ("playhouse-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    out = fs::temp_directory_path() /
+          ("playhouse-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(out);
     fs::create_directories(out);
     options.runtime.contentDir = PH_CONTENT_DIR;
@@ -67,7 +68,8 @@ TEST_F(Headless, BadScriptOrSceneEndsWithStatusOne) {
   options.script.clear();
   options.scene = "attic";
   EXPECT_EQ(runHeadless(options, registerGameClasses), 1);
-  std::ofstream(out / "broken.json") << R"({"name": "broken", "objects": [{"name": "a", "components": [{"type": "Sprite", "colour": 1}]}]})";
+  std::ofstream(out / "broken.json")
+      << R"({"name": "broken", "objects": [{"name": "a", "components": [{"type": "Sprite", "colour": 1}]}]})";
   options.scene = (out / "broken.json").string();
   EXPECT_EQ(runHeadless(options, registerGameClasses), 1);
 }
@@ -94,7 +96,8 @@ TEST(Check, BrokenCopyIsReportedOneLineAProblem) {
   EXPECT_EQ(problems[0], "scenes/room.json: /lamp: Sprite.sortingOrder: expected a whole number, got a text");
   EXPECT_EQ(problems[1], "scenes/room.json: /cam: ItemMover.interactableLayer: unknown physics layer \"Water\"");
   // The broken template is named where it is used and on its own.
-  EXPECT_EQ(problems[2].rfind("scenes/room.json: /box: template \"box\": templates/box.json:2: not valid JSON: ", 0), 0u)
+  EXPECT_EQ(problems[2].rfind("scenes/room.json: /box: template \"box\": templates/box.json:2: not valid JSON: ", 0),
+            0u)
       << problems[2];
   EXPECT_EQ(problems[3].rfind("templates/box.json:2: not valid JSON: ", 0), 0u) << problems[3];
 }

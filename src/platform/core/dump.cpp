@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/core/engine.h"
@@ -66,7 +66,8 @@ Json dumpState(const Engine& engineIn) {
     e["rotation"] = vec(tr.eulerAngles());
     e["scale"] = vec(tr.localScale());
     e["tag"] = o.tag();
-    e["layer"] = o.layer() >= 0 && o.layer() < int(layers.size()) ? Json(layers[std::size_t(o.layer())]) : Json(o.layer());
+    e["layer"] =
+        o.layer() >= 0 && o.layer() < int(layers.size()) ? Json(layers[std::size_t(o.layer())]) : Json(o.layer());
     for (const auto& [name, d] : dumpers()) d(o, e, ctx);
     Json comps = Json::object();
     std::map<std::string, int> seen;
@@ -98,9 +99,10 @@ Json dumpState(const Engine& engineIn) {
 namespace {
 // A dump reads top-down: time and scene first, objects with their path first, the log last.
 int keyRank(const std::string& key) {
-  static const char* const order[] = {"frame", "time", "realtime", "timeScale", "scene", "path", "active",
-                                      "activeSelf", "position", "localPosition", "rotation", "scale", "tag",
-                                      "layer", "sprites", "components", "objects", "statics", "store", "audio", "ads"};
+  static const char* const order[] = {"frame",  "time",       "realtime", "timeScale",     "scene",    "path",
+                                      "active", "activeSelf", "position", "localPosition", "rotation", "scale",
+                                      "tag",    "layer",      "sprites",  "components",    "objects",  "statics",
+                                      "store",  "audio",      "ads"};
   for (int i = 0; i < int(std::size(order)); ++i)
     if (key == order[i]) return i;
   return key == "log" ? 1000 : 500;
@@ -118,7 +120,8 @@ nlohmann::ordered_json ordered(const Json& j, bool reorder) {
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
   if (mine)
-    std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) { return keyRank(a) < keyRank(b); });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const std::string& a, const std::string& b) { return keyRank(a) < keyRank(b); });
   nlohmann::ordered_json o = nlohmann::ordered_json::object();
   for (const auto& k : keys) o[k] = ordered(j.at(k), mine && (k == "objects"));
   return o;

@@ -79,7 +79,8 @@ class SceneReader final : public ReadContext {
 
   void deferReference(const std::string& path, std::function<std::string(SceneObject&)> bind) override {
     if (fieldOwner_) byOwner_[fieldOwner_].push_back(deferred_.size());
-    deferred_.push_back({path, holder_, scope_, std::move(bind), at_.text(), fieldOwner_, fieldName_ ? *fieldName_ : ""});
+    deferred_.push_back(
+        {path, holder_, scope_, std::move(bind), at_.text(), fieldOwner_, fieldName_ ? *fieldName_ : ""});
   }
   const std::string& contentDir() const override { return loader_.contentDir(); }
 
@@ -188,27 +189,40 @@ class SceneReader final : public ReadContext {
       const Json& v = *vp;
       if (key == "template") continue;
       if (key == "name") {
-        if (patch && v.is_string()) o.setName(v.get<std::string>());
-        else if (patch) problem(file, path, "name: expected a text, got " + describeJson(v));
+        if (patch && v.is_string())
+          o.setName(v.get<std::string>());
+        else if (patch)
+          problem(file, path, "name: expected a text, got " + describeJson(v));
       } else if (key == "tag") {
-        if (v.is_string()) o.setTag(v.get<std::string>());
-        else problem(file, path, "tag: expected a text, got " + describeJson(v));
+        if (v.is_string())
+          o.setTag(v.get<std::string>());
+        else
+          problem(file, path, "tag: expected a text, got " + describeJson(v));
       } else if (key == "layer") {
         const int l = v.is_string() ? Engine::get().project().physicsLayer(v.get<std::string>()) : -1;
-        if (!v.is_string()) problem(file, path, "layer: expected a layer name, got " + describeJson(v));
-        else if (l < 0) problem(file, path, "layer: unknown physics layer \"" + v.get<std::string>() + "\"");
-        else o.setLayer(l);
+        if (!v.is_string())
+          problem(file, path, "layer: expected a layer name, got " + describeJson(v));
+        else if (l < 0)
+          problem(file, path, "layer: unknown physics layer \"" + v.get<std::string>() + "\"");
+        else
+          o.setLayer(l);
       } else if (key == "active") {
-        if (v.is_boolean()) o.setActive(v.get<bool>());
-        else problem(file, path, "active: expected a boolean, got " + describeJson(v));
+        if (v.is_boolean())
+          o.setActive(v.get<bool>());
+        else
+          problem(file, path, "active: expected a boolean, got " + describeJson(v));
       } else if (key == "position" || key == "rotation" || key == "scale") {
         Transform& t = o.transform();
         glm::vec3 value = key == "position" ? t.localPosition() : key == "scale" ? t.localScale() : glm::vec3(0.0f);
         const std::string err = Codec<glm::vec3>::read(value, v, *this);
-        if (!err.empty()) problem(file, path, key + ": " + err);
-        else if (key == "position") t.setLocalPosition(value);
-        else if (key == "scale") t.setLocalScale(value);
-        else t.setLocalEulerAngles(value);
+        if (!err.empty())
+          problem(file, path, key + ": " + err);
+        else if (key == "position")
+          t.setLocalPosition(value);
+        else if (key == "scale")
+          t.setLocalScale(value);
+        else
+          t.setLocalEulerAngles(value);
       } else if (key == "components") {
         if (!v.is_array()) {
           problem(file, path, "components: expected a list, got " + describeJson(v));
@@ -255,7 +269,8 @@ class SceneReader final : public ReadContext {
         std::string err;
         if (const Json* tj = loader_.templateJson(c["template"].get<std::string>(), err)) n = peekName(*tj);
       }
-      if (n.empty() && c.is_object() && c.contains("template") && c["template"].is_string()) n = c["template"].get<std::string>();
+      if (n.empty() && c.is_object() && c.contains("template") && c["template"].is_string())
+        n = c["template"].get<std::string>();
       total[n]++;
       names.push_back(n);
     }
@@ -331,8 +346,10 @@ class SceneReader final : public ReadContext {
       // Messages are made only when something is wrong: a large scene reads many fields.
       const Where at{&file, &path, &type, &key};
       if (key == "enabled") {
-        if (it.value().is_boolean()) c->setEnabled(it.value().get<bool>());
-        else problems_.push_back(at.text() + ": expected a boolean, got " + describeJson(it.value()));
+        if (it.value().is_boolean())
+          c->setEnabled(it.value().get<bool>());
+        else
+          problems_.push_back(at.text() + ": expected a boolean, got " + describeJson(it.value()));
         continue;
       }
       const FieldInfo* f = info->findField(key);
@@ -400,7 +417,8 @@ class SceneReader final : public ReadContext {
       switch (s->kind) {
         case Scope::Kind::Template:
           if (!s->roots.empty() && first.index <= 0)
-            if (Transform* r = s->roots.front().get(); r && (first.name == s->rootName || first.name == r->object().name()))
+            if (Transform* r = s->roots.front().get();
+                r && (first.name == s->rootName || first.name == r->object().name()))
               return r;
           break;
         case Scope::Kind::Scene: {
@@ -410,7 +428,8 @@ class SceneReader final : public ReadContext {
           for (Transform* t : Engine::get().rootList(true)) list.push_back(t);
           return pickNamed(list, first);
         }
-        case Scope::Kind::Live: return pickNamed(Engine::get().roots(), first);
+        case Scope::Kind::Live:
+          return pickNamed(Engine::get().roots(), first);
       }
     }
     return pickNamed(Engine::get().roots(), first);
@@ -466,7 +485,8 @@ std::string ContentLoader::loadProject(Engine& engine) const {
   std::vector<std::string> problems;
   auto names = [&](const char* key, std::vector<std::string>& out, const Json& v) {
     std::vector<std::string> list;
-    if (!v.is_array()) return problems.push_back(lab + ": " + key + ": expected a list of names, got " + describeJson(v));
+    if (!v.is_array())
+      return problems.push_back(lab + ": " + key + ": expected a list of names, got " + describeJson(v));
     for (const auto& e : v) {
       if (!e.is_string()) return problems.push_back(lab + ": " + key + ": expected names, got " + describeJson(e));
       list.push_back(e.get<std::string>());
@@ -481,12 +501,16 @@ std::string ContentLoader::loadProject(Engine& engine) const {
   } ctx;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
-    if (k == "sortingLayers") names("sortingLayers", p.sortingLayers, it.value());
-    else if (k == "physicsLayers") names("physicsLayers", p.physicsLayers, it.value());
+    if (k == "sortingLayers")
+      names("sortingLayers", p.sortingLayers, it.value());
+    else if (k == "physicsLayers")
+      names("physicsLayers", p.physicsLayers, it.value());
     else if (k == "fixedStep") {
       const std::string err = Codec<float>::read(p.fixedStep, it.value(), ctx);
-      if (!err.empty()) problems.push_back(lab + ": fixedStep: " + err);
-      else if (p.fixedStep < 0.001f || p.fixedStep > 1.0f) problems.push_back(lab + ": fixedStep: expected 0.001 to 1 seconds");
+      if (!err.empty())
+        problems.push_back(lab + ": fixedStep: " + err);
+      else if (p.fixedStep < 0.001f || p.fixedStep > 1.0f)
+        problems.push_back(lab + ": fixedStep: expected 0.001 to 1 seconds");
     } else if (k == "gravity") {
       const std::string err = Codec<glm::vec2>::read(p.gravity, it.value(), ctx);
       if (!err.empty()) problems.push_back(lab + ": gravity: " + err);
@@ -593,7 +617,8 @@ std::vector<std::string> ContentLoader::buildScene(const std::string& file, std:
       std::string err;
       if (const Json* tj = templateJson(o["template"].get<std::string>(), err)) n = peekName(*tj);
     }
-    if (n.empty() && o.is_object() && o.contains("template") && o["template"].is_string()) n = o["template"].get<std::string>();
+    if (n.empty() && o.is_object() && o.contains("template") && o["template"].is_string())
+      n = o["template"].get<std::string>();
     total[n]++;
     names.push_back(n);
   }
@@ -611,7 +636,8 @@ std::vector<std::string> ContentLoader::buildScene(const std::string& file, std:
   return problems;
 }
 
-SceneObject* ContentLoader::buildTemplate(const std::string& name, Transform* parent, std::vector<std::string>& problems) {
+SceneObject* ContentLoader::buildTemplate(const std::string& name, Transform* parent,
+                                          std::vector<std::string>& problems) {
   std::string err;
   if (!templateJson(name, err)) {
     // A file that does not read names itself; a missing one is named by the template.

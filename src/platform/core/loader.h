@@ -29,7 +29,8 @@ Json componentFields(const Component& component, const WriteContext& ctx);
 // The path of an object as scene files and the dump write it: "/room/table/point[1]".
 std::string objectPath(const SceneObject& object);
 // Every object under `roots` in hierarchy order (inactive ones too) with its path.
-void walkObjects(const std::vector<Transform*>& roots, const std::function<void(SceneObject&, const std::string&)>& visit);
+void walkObjects(const std::vector<Transform*>& roots,
+                 const std::function<void(SceneObject&, const std::string&)>& visit);
 // The object at an absolute path ("/a/b", "NAME[K]" for same-named siblings) among the live roots,
 // else among the roots of a scene being built.
 SceneObject* findByPath(const std::string& path);

@@ -62,7 +62,8 @@ void walk(const std::vector<Transform*>& list, const std::string& prefix,
 }
 }  // namespace
 
-void walkObjects(const std::vector<Transform*>& roots, const std::function<void(SceneObject&, const std::string&)>& visit) {
+void walkObjects(const std::vector<Transform*>& roots,
+                 const std::function<void(SceneObject&, const std::string&)>& visit) {
   walk(roots, "", visit);
 }
 

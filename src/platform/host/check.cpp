@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/anim/anim.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
-#include "platform/anim/anim.h"
 #include "platform/core/loader.h"
-#include "platform/render/render.h"
 #include "platform/host/runtime.h"
+#include "platform/render/render.h"
 
 namespace ph {
 namespace fs = std::filesystem;
@@ -71,19 +71,21 @@ std::vector<std::string> checkContent(const std::string& contentDir, const std::
   }
   const fs::path dir(contentDir);
   for (const auto& file : jsonFiles(dir / "scenes")) {
-    checkOne(contentDir, problems, [&](ContentLoader& l, std::vector<SceneObject*>& roots, std::vector<std::string>& found) {
-      found = l.buildScene(file.string(), &roots);
-      if (found.empty()) ContentLoader::validate(roots, l.label(file.string()), found);
-    });
+    checkOne(contentDir, problems,
+             [&](ContentLoader& l, std::vector<SceneObject*>& roots, std::vector<std::string>& found) {
+               found = l.buildScene(file.string(), &roots);
+               if (found.empty()) ContentLoader::validate(roots, l.label(file.string()), found);
+             });
   }
   for (const auto& file : jsonFiles(dir / "templates")) {
-    checkOne(contentDir, problems, [&](ContentLoader& l, std::vector<SceneObject*>& roots, std::vector<std::string>& found) {
-      SceneObject* o = l.buildTemplate(file.stem().string(), nullptr, found);
-      if (o && found.empty()) {
-        ContentLoader::validate({o}, l.label(file.string()), found);
-      }
-      roots.clear();
-    });
+    checkOne(contentDir, problems,
+             [&](ContentLoader& l, std::vector<SceneObject*>& roots, std::vector<std::string>& found) {
+               SceneObject* o = l.buildTemplate(file.stem().string(), nullptr, found);
+               if (o && found.empty()) {
+                 ContentLoader::validate({o}, l.label(file.string()), found);
+               }
+               roots.clear();
+             });
   }
   for (auto& p : audio::checkSounds(contentDir)) problems.push_back(std::move(p));
   // A template's problem shows once, not again for every scene that uses it.

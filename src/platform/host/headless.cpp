@@ -37,12 +37,17 @@ std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c)
   const int f = c.finger;
   auto needInput = [&]() -> std::string { return input ? "" : at + "no input service to take touches"; };
   switch (c.op) {
-    case Op::Wait: frames(framesFor(c.args[0], options_.dt)); return {};
-    case Op::Frames: frames(int(c.args[0])); return {};
+    case Op::Wait:
+      frames(framesFor(c.args[0], options_.dt));
+      return {};
+    case Op::Frames:
+      frames(int(c.args[0]));
+      return {};
     case Op::Down:
     case Op::Tap:
       if (auto e = needInput(); !e.empty()) return e;
-      if (down_[f]) return at + (c.op == Op::Down ? "down" : "tap") + ": finger " + std::to_string(f) + " is already down";
+      if (down_[f])
+        return at + (c.op == Op::Down ? "down" : "tap") + ": finger " + std::to_string(f) + " is already down";
       input->fingerDown(f, c.args[0], c.args[1]);
       x_[f] = c.args[0];
       y_[f] = c.args[1];
@@ -97,7 +102,9 @@ std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c)
       if (input) input->cancelAllFingers();
       runtime_.engine().setAppPaused(true);
       return {};
-    case Op::Resume: runtime_.engine().setAppPaused(false); return {};
+    case Op::Resume:
+      runtime_.engine().setAppPaused(false);
+      return {};
     case Op::Shot: {
       if (options_.shots.empty()) return at + "shot: no --shots folder given";
       std::error_code ec;

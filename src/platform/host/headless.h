@@ -11,12 +11,12 @@ namespace ph {
 
 struct RunOptions {
   RuntimeOptions runtime;
-  std::string scene;       // index, build-list name or scene file; empty: scene 0
-  std::string script;      // touch script file; empty: none
-  int frames = 0;          // frames to run after the script
-  float dt = 1.0f / 60.0f; // seconds of real time per frame
-  std::string dump;        // the final dump; "dump NAME" writes beside it
-  std::string shots;       // folder for "shot NAME"
+  std::string scene;        // index, build-list name or scene file; empty: scene 0
+  std::string script;       // touch script file; empty: none
+  int frames = 0;           // frames to run after the script
+  float dt = 1.0f / 60.0f;  // seconds of real time per frame
+  std::string dump;         // the final dump; "dump NAME" writes beside it
+  std::string shots;        // folder for "shot NAME"
 };
 
 // Plays a parsed script on a running engine. "" or "FILE:LINE: what is wrong".

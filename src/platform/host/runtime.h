@@ -13,13 +13,13 @@
 namespace ph {
 
 struct RuntimeOptions {
-  std::string contentDir;      // holds project.json, scenes.json, scenes/, templates/
-  int screenWidth = 1920;      // pixels
+  std::string contentDir;  // holds project.json, scenes.json, scenes/, templates/
+  int screenWidth = 1920;  // pixels
   int screenHeight = 1080;
-  std::string prefsFile;       // the settings file; empty: the user's preference folder
-  std::uint64_t seed = 1;      // the random source's start
-  bool headless = true;        // no window, no sound device
-  bool services = true;        // false: classes only, no services (the content check)
+  std::string prefsFile;   // the settings file; empty: the user's preference folder
+  std::uint64_t seed = 1;  // the random source's start
+  bool headless = true;    // no window, no sound device
+  bool services = true;    // false: classes only, no services (the content check)
 };
 
 class Runtime {

@@ -42,11 +42,8 @@ struct Form {
   const char* usage;
 };
 constexpr Form kFingerForms[] = {
-    {"down", Op::Down, 2, "x y"},
-    {"move", Op::Move, 2, "x y"},
-    {"drag", Op::Drag, 5, "x0 y0 x1 y1 seconds"},
-    {"up", Op::Up, 0, ""},
-    {"tap", Op::Tap, 2, "x y"},
+    {"down", Op::Down, 2, "x y"}, {"move", Op::Move, 2, "x y"}, {"drag", Op::Drag, 5, "x0 y0 x1 y1 seconds"},
+    {"up", Op::Up, 0, ""},        {"tap", Op::Tap, 2, "x y"},
 };
 }  // namespace
 
@@ -104,7 +101,8 @@ std::string parseTouchScript(const std::string& text, const std::string& file, T
     } else if (name == "frames") {
       c.op = Op::Frames;
       if (std::string e = numbers(1, "count"); !e.empty()) return e;
-      if (c.args[0] < 0 || c.args[0] != std::floor(c.args[0])) return at + "frames: expected a whole count of 0 or more";
+      if (c.args[0] < 0 || c.args[0] != std::floor(c.args[0]))
+        return at + "frames: expected a whole count of 0 or more";
     } else if (name == "key") {
       c.op = Op::Key;
       if (nargs != 1) return at + "key: expected one key name (escape, r or space)";

@@ -133,19 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
                R"(scenes/first.json: /a: Probe.list: item 1: expected a whole number, got a boolean)"},
         Broken{"unknown layer in mask", R"([{"name": "a", "components": [{"type": "Probe", "mask": ["Water"]}]}])",
                R"(scenes/first.json: /a: Probe.mask: unknown physics layer "Water")"},
-        Broken{"dangling absolute reference",
-               R"([{"name": "a"}, {"name": "a", "components": [{"type": "Probe", "target": "/a[1]/hand"}]}])",
-               R"(scenes/first.json: /a[1]: Probe.target: reference "/a[1]/hand" does not resolve: it finds no "hand" under /a[1])"},
-        Broken{"dangling relative reference",
-               R"([{"name": "a", "components": [{"type": "Probe", "target": "../../x"}]}])",
-               R"(scenes/first.json: /a: Probe.target: reference "../../x" does not resolve: it goes above the top of the hierarchy)"},
+        Broken{
+            "dangling absolute reference",
+            R"([{"name": "a"}, {"name": "a", "components": [{"type": "Probe", "target": "/a[1]/hand"}]}])",
+            R"(scenes/first.json: /a[1]: Probe.target: reference "/a[1]/hand" does not resolve: it finds no "hand" under /a[1])"},
+        Broken{
+            "dangling relative reference", R"([{"name": "a", "components": [{"type": "Probe", "target": "../../x"}]}])",
+            R"(scenes/first.json: /a: Probe.target: reference "../../x" does not resolve: it goes above the top of the hierarchy)"},
         Broken{"reference to an object without the component",
                R"([{"name": "a", "components": [{"type": "Probe", "peer": "/b"}]}, {"name": "b"}])",
                R"(scenes/first.json: /a: Probe.peer: reference "/b": the object "b" has no Probe)"},
-        Broken{"reference that is no path",
-               R"([{"name": "a", "components": [{"type": "Probe", "other": "b"}]}, {"name": "b"}])",
-               R"(scenes/first.json: /a: Probe.other: reference "b" is not a path: start it with / (from the top of the scene) or ./ or ../ (from this object))"},
-        Broken{"unknown object key", R"([{"name": "a", "colour": 1}])", R"(scenes/first.json: /a: unknown key "colour")"},
+        Broken{
+            "reference that is no path",
+            R"([{"name": "a", "components": [{"type": "Probe", "other": "b"}]}, {"name": "b"}])",
+            R"(scenes/first.json: /a: Probe.other: reference "b" is not a path: start it with / (from the top of the scene) or ./ or ../ (from this object))"},
+        Broken{"unknown object key", R"([{"name": "a", "colour": 1}])",
+               R"(scenes/first.json: /a: unknown key "colour")"},
         Broken{"unknown physics layer", R"([{"name": "a", "layer": "Water"}])",
                R"(scenes/first.json: /a: layer: unknown physics layer "Water")"},
         Broken{"bad position", R"([{"name": "a", "position": [1, "x"]}])",
@@ -161,8 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                "scenes/first.json: /a: Probe.speed: expected a number, got a text"}));
 
 TEST_F(Loading, ProblemInsideATemplateNamesTheTemplateFile) {
-  content.write("templates/bad.json", R"({"name": "bad", "children": [{"name": "x", "components": [{"type": "Probe", "flag": 1}]}]})");
-  EXPECT_EQ(load(R"([{"template": "bad"}])"), "templates/bad.json: /bad/x: Probe.flag: expected a boolean, got a number");
+  content.write("templates/bad.json",
+                R"({"name": "bad", "children": [{"name": "x", "components": [{"type": "Probe", "flag": 1}]}]})");
+  EXPECT_EQ(load(R"([{"template": "bad"}])"),
+            "templates/bad.json: /bad/x: Probe.flag: expected a boolean, got a number");
 }
 
 TEST_F(Loading, TemplateThatIncludesItselfStopsWithAMessage) {
@@ -220,9 +225,10 @@ TEST_F(Loading, ValidateRulesNameTheirPlace) {
 }
 
 TEST_F(Loading, DumpListsObjectsInHierarchyOrderWithPathsLikeTheLoader) {
-  ASSERT_EQ(load(R"([{"name": "room", "children": [{"name": "p", "position": [1, 0, 0]}, {"name": "p", "active": false}]},
+  ASSERT_EQ(
+      load(R"([{"name": "room", "children": [{"name": "p", "position": [1, 0, 0]}, {"name": "p", "active": false}]},
                     {"name": "door", "components": [{"type": "Probe", "target": "/room/p[1]", "speed": 0.3}]}])"),
-            "");
+      "");
   const Json d = dumpState(engine);
   ASSERT_EQ(d["objects"].size(), 4u);
   EXPECT_EQ(d["objects"][1]["path"], "/room/p[0]");

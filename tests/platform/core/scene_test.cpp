@@ -136,7 +136,8 @@ TEST_F(Scenes, SceneMissingFromTheBuildListIsRefusedWithAClearLine) {
 TEST_F(Scenes, FailedLoadLeavesTheRunningSceneUntouched) {
   ASSERT_EQ(engine.loadSceneNow(1), "");
   Ref<SceneObject> marker = engine.find("second-marker");
-  content.write("scenes/first.json", R"({"name": "first", "objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
+  content.write("scenes/first.json",
+                R"({"name": "first", "objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
   const std::string err = engine.loadSceneNow(0);
   EXPECT_EQ(err, "scenes/first.json: /x: unknown component type \"Nope\"");
   EXPECT_TRUE(marker);

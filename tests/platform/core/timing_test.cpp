@@ -93,7 +93,7 @@ TEST_F(Timing, SequencesStopWithTheirObjectAndTimedCallsGoWithTheirBehaviour) {
   EXPECT_EQ(l.steps, before);
   o.setActive(true);
   frames(2);
-  EXPECT_EQ(l.steps, before);  // not resumed
+  EXPECT_EQ(l.steps, before);               // not resumed
   EXPECT_FALSE(l.startRoutine(Routine{}));  // an empty sequence starts nothing
   EXPECT_GT(engine.pendingInvokeCount(), 0u);
   engine.destroy(o);

@@ -59,30 +59,33 @@ TEST_P(TouchScriptErrors, NameFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TouchScriptErrors,
-    ::testing::Values(BadLine{"jump 3", "run.txt:2: unknown command \"jump\""},
-                      BadLine{"down 10", "run.txt:2: down: expected 2 numbers (x y), got 1"},
-                      BadLine{"tap ten 20", "run.txt:2: tap: \"ten\" is not a number"},
-                      BadLine{"drag 1 2 3 4", "run.txt:2: drag: expected 5 numbers (x0 y0 x1 y1 seconds), got 4"},
-                      BadLine{"drag 1 2 3 4 -1", "run.txt:2: drag: a time cannot be negative"},
-                      BadLine{"wait -0.5", "run.txt:2: wait: a time cannot be negative"},
-                      BadLine{"wait", "run.txt:2: wait: expected 1 numbers (seconds), got 0"},
-                      BadLine{"up 3 4", "run.txt:2: up: takes no values"},
-                      BadLine{"key q", "run.txt:2: key: unknown key \"q\" (escape, r or space)"},
-                      BadLine{"finger 12 down 1 1", "run.txt:2: finger: \"12\" is not a finger number (0 to 9)"},
-                      BadLine{"finger 1 wave", "run.txt:2: finger: unknown finger command \"wave\" (down, move, drag, up or tap)"},
-                      BadLine{"shot ../x", "run.txt:2: shot: \"../x\" is not a plain file name (letters, digits, _ - .)"},
-                      BadLine{"frames 1.5", "run.txt:2: frames: expected a whole count of 0 or more"},
-                      BadLine{"pause now", "run.txt:2: pause: takes no values"}));
+    ::testing::Values(
+        BadLine{"jump 3", "run.txt:2: unknown command \"jump\""},
+        BadLine{"down 10", "run.txt:2: down: expected 2 numbers (x y), got 1"},
+        BadLine{"tap ten 20", "run.txt:2: tap: \"ten\" is not a number"},
+        BadLine{"drag 1 2 3 4", "run.txt:2: drag: expected 5 numbers (x0 y0 x1 y1 seconds), got 4"},
+        BadLine{"drag 1 2 3 4 -1", "run.txt:2: drag: a time cannot be negative"},
+        BadLine{"wait -0.5", "run.txt:2: wait: a time cannot be negative"},
+        BadLine{"wait", "run.txt:2: wait: expected 1 numbers (seconds), got 0"},
+        BadLine{"up 3 4", "run.txt:2: up: takes no values"},
+        BadLine{"key q", "run.txt:2: key: unknown key \"q\" (escape, r or space)"},
+        BadLine{"finger 12 down 1 1", "run.txt:2: finger: \"12\" is not a finger number (0 to 9)"},
+        BadLine{"finger 1 wave", "run.txt:2: finger: unknown finger command \"wave\" (down, move, drag, up or tap)"},
+        BadLine{"shot ../x", "run.txt:2: shot: \"../x\" is not a plain file name (letters, digits, _ - .)"},
+        BadLine{"frames 1.5", "run.txt:2: frames: expected a whole count of 0 or more"},
+        BadLine{"pause now", "run.txt:2: pause: takes no values"}));
 
 // A scratch content folder with one empty scene, for the player.
 class Player : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("playhouse-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() /
+          ("playhouse-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes.json") << R"({"scenes": ["empty"]})";
-    std::ofstream(dir / "scenes/empty.json") << R"({"name": "empty", "objects": [{"name": "thing", "position": [1, 2, 0]}]})";
+    std::ofstream(dir / "scenes/empty.json")
+        << R"({"name": "empty", "objects": [{"name": "thing", "position": [1, 2, 0]}]})";
     options.runtime.contentDir = dir.string();
     options.runtime.prefsFile = (dir / "prefs.db").string();
     options.dump = (dir / "out.json").string();
