@@ -1,0 +1,87 @@
+// The runtime: services in frame order, and content errors met while running are counted.
+#include "platform/host/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/anim/anim.h"
+#include "platform/audio/audio.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/store/store.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui.h"
+
+namespace ph {
+namespace {
+namespace fs = std::filesystem;
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / "playhouse-runtime-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes.json") << R"({"scenes": ["good", "broken", "missing"]})";
+    std::ofstream(dir / "scenes/good.json") << R"({"name": "good", "objects": [{"name": "a"}]})";
+    std::ofstream(dir / "scenes/broken.json") << R"({"name": "broken", "objects": [{"name": "b", "layer": 3}]})";
+    options.contentDir = dir.string();
+    options.prefsFile = (dir / "prefs.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+  RuntimeOptions options;
+};
+
+TEST_F(RuntimeTest, AddsTheServicesInFrameOrder) {
+  Runtime rt(options, {});
+  ASSERT_EQ(rt.error(), "");
+  std::vector<std::string> order;
+  for (const auto& s : rt.engine().systems()) {
+    const System* p = s.get();
+    if (dynamic_cast<const Input*>(p))
+      order.push_back("input");
+    else if (dynamic_cast<const UiSystem*>(p))
+      order.push_back("ui");
+    else if (dynamic_cast<const PhysicsWorld*>(p))
+      order.push_back("physics");
+    else if (dynamic_cast<const Tweens*>(p))
+      order.push_back("tweens");
+    else if (dynamic_cast<const Animator*>(p))
+      order.push_back("animation");
+    else if (dynamic_cast<const RenderSystem*>(p))
+      order.push_back("particles");
+    else if (dynamic_cast<const Audio*>(p))
+      order.push_back("audio");
+    else if (dynamic_cast<const Store*>(p))
+      order.push_back("store");
+  }
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"input", "ui", "physics", "tweens", "animation", "particles", "audio", "store"}));
+  EXPECT_EQ(rt.engine().system<Store>()->path(), options.prefsFile);
+  EXPECT_STREQ(rt.engine().system<Audio>()->backendName(), "silent");
+}
+
+TEST_F(RuntimeTest, ContentErrorsWhileRunningAreCountedAndTheSceneStays) {
+  Runtime rt(options, {});
+  ASSERT_EQ(rt.start("good"), "");
+  rt.engine().loadScene("broken");
+  rt.engine().frame(1.0f / 60.0f);
+  EXPECT_EQ(rt.contentErrors(), 1);
+  EXPECT_EQ(rt.engine().currentScene().name, "good");
+  EXPECT_NE(rt.engine().find("a"), nullptr);
+  EXPECT_EQ(rt.start("missing"), "scenes/missing.json: the scene has no file");
+  EXPECT_EQ(rt.contentErrors(), 2);
+}
+
+TEST_F(RuntimeTest, BrokenBuildListIsTheRuntimesError) {
+  std::ofstream(dir / "scenes.json") << R"({"scenes": "good"})";
+  Runtime rt(options, {});
+  EXPECT_EQ(rt.error(), "scenes.json: expected {\"scenes\": [NAME, ...]}");
+}
+
+}  // namespace
+}  // namespace ph
