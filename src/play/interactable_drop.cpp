@@ -260,7 +260,11 @@ void Interactable::DetectNearestGround(bool onGround) {
       chosen = &hit->transform();
     }
   }
-  if (!chosen) return;
+  if (!chosen) {
+    // Left as it is, the object would stay on the drag layer, where no finger can pick it again.
+    ResetMe();
+    return;
+  }
   Ref<Interactable> self = this;
   tweenMoveY(transform(), chosen->position().y, kFallSeconds, [self] {
     ItemMover::stop = false;

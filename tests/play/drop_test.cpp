@@ -140,6 +140,20 @@ TEST_F(DropTest, WithoutCheckDownwardsItFallsToTheNearestGroundLineBelow) {
   EXPECT_NEAR(ball.transform().position().x, 1.0f, 1e-4);
 }
 
+// Nothing below and no area: it flies back instead of hanging on the drag layer out of reach.
+TEST_F(DropTest, WithoutCheckDownwardsAndNoGroundBelowItGoesBackToItsStart) {
+  ground("floor", {0, -2}, 4);
+  Interactable& ball = item("ball", {0, -3}, 20);
+  ball.isCheckDownwards = false;
+  frames(1);
+  dragDrop({0, -3}, {6, 2});
+  EXPECT_NEAR(ball.transform().position().x, 0, 1e-4);
+  EXPECT_NEAR(ball.transform().position().y, -3, 1e-4);
+  EXPECT_EQ(ball.spriteSet().front()->sortingLayer, "Default");
+  press({0, -3});
+  EXPECT_EQ(ItemMover::selectedItem.get(), &ball.object());
+}
+
 TEST_F(DropTest, AResettingAreaShrinksTheObjectAwayAndBringsItBack) {
   PlacingObjectData& box = area("box", {0, 0}, {2, 1}, {{0, 0}});
   box.isTouchedObjectReset = true;
