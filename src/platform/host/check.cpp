@@ -87,6 +87,9 @@ std::vector<std::string> checkContent(const std::string& contentDir, const std::
                roots.clear();
              });
   }
+  for (const auto& file : jsonFiles(dir / "clips"))  // clips no scene names yet are checked too
+    if (std::string e = animationClipProblem({file.stem().string(), (dir / "clips").string()}); !e.empty())
+      problems.push_back(e);
   for (auto& p : audio::checkSounds(contentDir)) problems.push_back(std::move(p));
   // A template's problem shows once, not again for every scene that uses it.
   std::vector<std::string> unique;
