@@ -135,6 +135,8 @@ void Interactable::placeOnPoint(PlacingObjectData& area, int k) {
   } else if (!animationToTrigger.empty() && isAllowToChangeAnimation) {
     pauseTweens(transform());
     transform().setLocalPosition(glm::vec3(0.0f));
+    // It has arrived at once, and the paused move never sorts it: sort it now.
+    if (area.SetMeAfterPlacing) ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), "Default");
     playState(area.object(), animationToTrigger.name);
     if (Interactable* owner = area.object().getComponent<Interactable>()) owner->isAllowToChangeAnimation = false;
   }

@@ -102,6 +102,8 @@ void ItemMover::OnTouchBegin(glm::vec3 screenPosition) {
   setCameraStop(true);
   stop = true;
   selectedItem = &o;
+  // An object still on its way to a point goes with the finger, not on to the point.
+  killTweens(o.transform());
 
   o.transform().setParent(nullptr, true);
   o.transform().setLocalScale(chosen->originalScale);

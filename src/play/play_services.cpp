@@ -77,6 +77,7 @@ void tweenScale(Transform& t, glm::vec3 scale, float seconds, Done done) {
 }
 void tweenRotate(Transform& t, glm::vec3 eulerDegrees, float seconds) { tween::rotate(t, eulerDegrees, seconds); }
 void pauseTweens(Transform& t) { tween::pause(t); }
+void killTweens(Transform& t) { tween::kill(t); }
 
 // ---- animation ----
 

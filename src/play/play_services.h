@@ -34,6 +34,7 @@ void tweenMoveY(ph::Transform& t, float worldY, float seconds, Done done = {});
 void tweenScale(ph::Transform& t, glm::vec3 scale, float seconds, Done done = {});
 void tweenRotate(ph::Transform& t, glm::vec3 eulerDegrees, float seconds);
 void pauseTweens(ph::Transform& t);  // every tween of the transform; their completions never run
+void killTweens(ph::Transform& t);   // every tween of the transform, without their completions
 
 // ---- animation ----
 void playState(ph::SceneObject& o, const std::string& state);  // on the object's animation player

@@ -258,6 +258,45 @@ TEST_F(DropTest, FromAboveIntoAnAreaWithoutPointsItFallsOntoTheArea) {
   EXPECT_NEAR(apple.transform().position().x, 0.3f, 1e-4);
 }
 
+TEST_F(DropTest, AnObjectPickedWhileMovingToItsPointFollowsTheFinger) {
+  PlacingObjectData& t = table({{1.5f, 0}});
+  Interactable& plate = item("plate", {-5, -3}, 20);
+  allow(plate, t);
+  int arrived = 0;
+  t.OnObjectPlaced.add(this, nullptr, [&arrived](Transform*) { arrived++; });
+  frames(1);
+  press({-5, -3});
+  moveTo({-1.5f, 0});
+  release();
+  seconds(0.1f);  // on its way to the point
+  const glm::vec2 at = glm::vec2(plate.transform().position());
+  press(at);
+  ASSERT_EQ(ItemMover::selectedItem.get(), &plate.object());
+  for (int i = 1; i <= 20; ++i) moveTo(at + glm::vec2(-0.1f * float(i), -0.1f * float(i)));
+  EXPECT_NEAR(plate.transform().position().x, at.x - 2, 1e-3);
+  EXPECT_NEAR(plate.transform().position().y, at.y - 2, 1e-3);
+  EXPECT_EQ(arrived, 0);
+  EXPECT_EQ(plate.transform().parent(), nullptr);
+}
+
+TEST_F(DropTest, SittingAtOnceOnASortAfterPlacingAreaItIsSortedAtOnce) {
+  auto clip = std::make_shared<AnimationClip>();
+  clip->name = "Sit";
+  clip->length = 1;
+  addAnimationClip(clip);
+  PlacingObjectData& seat = area("seat", {0, 0}, {2, 1}, {{0.5f, 0}}, 8);
+  seat.SetMeAfterPlacing = true;
+  seat.object().addComponent<AnimationPlayer>().clips = {{"Sit", ""}};
+  Interactable& doll = item("doll", {-5, -3}, 20);
+  doll.animationToTrigger = {"Sit", ""};
+  allow(doll, seat);
+  frames(1);
+  dragDrop({-5, -3}, {-0.5f, 0});
+  EXPECT_EQ(doll.spriteSet().front()->sortingLayer, "Default");
+  EXPECT_EQ(orders(doll), (std::vector<int>{9}));
+  forgetAnimationClips();
+}
+
 TEST_F(DropTest, ANewPickCanStartWhileThePreviousObjectIsStillMoving) {
   PlacingObjectData& t = table({{1.5f, 0}});
   Interactable& plate = item("plate", {-5, -3}, 20);
