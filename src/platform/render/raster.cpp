@@ -283,7 +283,12 @@ RgbaImage placeholderImage(int w, int h) {
 
 RgbaImage rasterShape(const Picture& pic, float ppu) {
   glm::vec2 world = pic.worldSize();
-  glm::ivec2 n = pixelSizeFor(world, ppu);
+  return rasterShapeSized(pic, pixelSizeFor(world, ppu));
+}
+
+RgbaImage rasterShapeSized(const Picture& pic, glm::ivec2 n) {
+  glm::vec2 world = pic.worldSize();
+  n = glm::clamp(n, glm::ivec2(1), glm::ivec2(2048));
   RgbaImage img;
   img.w = n.x;
   img.h = n.y;
@@ -292,21 +297,27 @@ RgbaImage rasterShape(const Picture& pic, float ppu) {
   glm::vec2 cell = world / glm::vec2(n);  // world size of one pixel
   float pixel = std::max(cell.x, cell.y);
   float ow = pic.outline.a > 0 ? std::max(pic.outlineWidth, 0.0f) : 0.0f;
+  auto sd = [&](glm::vec2 p) {
+    switch (pic.shape) {
+      case ShapeKind::Rect: return sdBox(p, half);
+      case ShapeKind::Rounded: return sdRoundBox(p, half, pic.radius);
+      case ShapeKind::Circle: return sdEllipse(p, half);
+      case ShapeKind::Polygon: return sdPolygon(p, pic.points);
+    }
+    return 1.0f;
+  };
   for (int y = 0; y < n.y; ++y)
     for (int x = 0; x < n.x; ++x) {
       glm::vec2 p(-half.x + (x + 0.5f) * cell.x, half.y - (y + 0.5f) * cell.y);
-      float d;
-      switch (pic.shape) {
-        case ShapeKind::Rect: d = sdBox(p, half); break;
-        case ShapeKind::Rounded: d = sdRoundBox(p, half, pic.radius); break;
-        case ShapeKind::Circle: d = sdEllipse(p, half); break;
-        case ShapeKind::Polygon: d = sdPolygon(p, pic.points); break;
-        default: d = 1; break;
-      }
-      float cover = std::clamp(0.5f - d / pixel, 0.0f, 1.0f);
+      const float d = sd(p);
+      // World units a pixel step moves the distance: pixels need not be square (a picture made
+      // for a stretched sprite), and the edge should be one pixel soft either way.
+      float step = glm::length(glm::vec2(sd(p + glm::vec2(cell.x, 0)) - d, sd(p - glm::vec2(0, cell.y)) - d));
+      if (!(step > pixel * 0.05f)) step = pixel;
+      float cover = std::clamp(0.5f - d / step, 0.0f, 1.0f);
       glm::vec4 c = pic.fill;
       if (ow > 0) {
-        float inner = std::clamp(0.5f - (d + ow) / pixel, 0.0f, 1.0f);
+        float inner = std::clamp(0.5f - (d + ow) / step, 0.0f, 1.0f);
         c = glm::mix(pic.outline, pic.fill, inner);
       }
       std::uint8_t* o = &img.px[(std::size_t(y) * n.x + x) * 4];
@@ -366,6 +377,51 @@ std::string imageProblem(const std::string& path) {
 bool emojiAvailable(const std::string& text) {
   std::lock_guard<std::recursive_mutex> lock(cacheMutex());
   return !glyph(text).empty();
+}
+
+RgbaImage resample(const RgbaImage& src, int w, int h) {
+  if (src.empty() || w <= 0 || h <= 0 || (w == src.w && h == src.h)) return src;
+  if (w <= src.w && h <= src.h) return shrink(src, w, h);
+  // Bilinear, with alpha weights like shrink(), for the rare picture drawn above its own size.
+  RgbaImage out;
+  out.w = w;
+  out.h = h;
+  out.px.resize(std::size_t(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float fx = std::clamp((x + 0.5f) * src.w / w - 0.5f, 0.0f, float(src.w - 1));
+      float fy = std::clamp((y + 0.5f) * src.h / h - 0.5f, 0.0f, float(src.h - 1));
+      int x0 = int(fx), y0 = int(fy), x1 = std::min(x0 + 1, src.w - 1), y1 = std::min(y0 + 1, src.h - 1);
+      float tx = fx - x0, ty = fy - y0;
+      float acc[4] = {0, 0, 0, 0};
+      const int xs[2] = {x0, x1}, ys[2] = {y0, y1};
+      const float wx[2] = {1 - tx, tx}, wy[2] = {1 - ty, ty};
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+          const std::uint8_t* p = &src.px[(std::size_t(ys[j]) * src.w + xs[i]) * 4];
+          float wgt = wx[i] * wy[j], a = p[3] * wgt;
+          acc[0] += p[0] * a;
+          acc[1] += p[1] * a;
+          acc[2] += p[2] * a;
+          acc[3] += a;
+        }
+      std::uint8_t* o = &out.px[(std::size_t(y) * w + x) * 4];
+      if (acc[3] > 0)
+        for (int c = 0; c < 3; ++c) o[c] = std::uint8_t(std::clamp(std::lround(acc[c] / acc[3]), 0L, 255L));
+      o[3] = std::uint8_t(std::clamp(std::lround(acc[3]), 0L, 255L));
+    }
+  return out;
+}
+
+RgbaImage pictureImageSized(const Picture& p, glm::ivec2 n, bool& placeholder) {
+  n = glm::clamp(n, glm::ivec2(1), glm::ivec2(2048));
+  if (p.kind == Picture::Kind::Shape && p.problem().empty()) {
+    placeholder = false;
+    return rasterShapeSized(p, n);
+  }
+  glm::vec2 ws = p.worldSize();
+  float ppu = std::max(float(n.x) / std::max(ws.x, 1e-6f), float(n.y) / std::max(ws.y, 1e-6f));
+  return resample(pictureImage(p, ppu, placeholder), n.x, n.y);
 }
 
 glm::ivec2 imagePixelSize(const std::string& path) {

@@ -20,10 +20,13 @@ struct RgbaImage {
 
 // A flat shape rasterised with anti-aliased edges at `ppu` pixels a world unit.
 RgbaImage rasterShape(const Picture& p, float ppu);
+RgbaImage rasterShapeSized(const Picture& p, glm::ivec2 pixels);  // exactly that many pixels
 // The magenta outlined box that stands for a picture that cannot be drawn.
 RgbaImage placeholderImage(int w, int h);
 // Area-averaged resize (only ever shrinks; a larger size returns the source).
 RgbaImage shrink(const RgbaImage& src, int w, int h);
+// Any size: area-averaged when smaller, bilinear when larger.
+RgbaImage resample(const RgbaImage& src, int w, int h);
 
 // Pixel size of an image file (read once and kept); {0, 0} when it cannot be read.
 glm::ivec2 imagePixelSize(const std::string& path);
@@ -35,6 +38,8 @@ bool emojiAvailable(const std::string& text);  // the emoji font has every glyph
 // when the picture cannot be drawn (missing file, not a PNG, a glyph the font lacks, bad shape);
 // the first time for each picture a warning is logged.
 RgbaImage pictureImage(const Picture& p, float ppu, bool& placeholder);
+// The same at exactly `pixels` (the software renderer copies such pictures without scaling).
+RgbaImage pictureImageSized(const Picture& p, glm::ivec2 pixels, bool& placeholder);
 // Text with the text font (colour emoji for glyphs the text font lacks is not attempted), white.
 RgbaImage textImage(const std::string& text, int pixelHeight);
 

@@ -95,6 +95,7 @@ struct Renderer::Impl {
   SDL_Surface* surface = nullptr;  // the offscreen target; null for a window
   SDL_Window* window = nullptr;    // not owned
   int w = 0, h = 0;
+  bool software = false;  // SDL's software renderer: rectangles go as copies
   SDL_Texture* scene = nullptr;
   int sceneW = 0, sceneH = 0;
   std::uint64_t signature = 0;
@@ -133,6 +134,11 @@ struct Renderer::Impl {
     if (surface) SDL_FreeSurface(surface);
   }
 
+  void learnKind() {
+    SDL_RendererInfo info{};
+    software = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  }
+
   void refreshSize() {
     if (surface) {
       w = surface->w;
@@ -164,30 +170,87 @@ struct Renderer::Impl {
     key += std::to_string(q);
     auto it = textures.find(key);
     if (it != textures.end()) return it->second;
-    if (textures.size() >= 4096) {
-      // Something makes new pictures every frame (a sliced size under a tween, say): start over
-      // rather than grow without end. What is still drawn is made again.
-      for (auto& [k, t] : textures) SDL_DestroyTexture(t.tex);
-      textures.clear();
-      lastByDrawable.clear();
-    }
+    makeRoom();
     bool placeholder = false;
     Tex t = upload(pictureImage(p, q, placeholder));
     textures.emplace(std::move(key), t);
     return t;
   }
 
-  // The per-drawable shortcut: an unchanged picture at the same resolution needs no key.
-  Tex drawableTexture(const Drawable& d, const Picture& p, float ppu) {
-    float q = quantisePpu(ppu);
-    auto found = lastByDrawable.find(d.slot());
-    if (found != lastByDrawable.end()) {
-      const Last& last = found->second;
-      if (last.tex.tex && last.generation == d.generation() && last.ppu == q && last.picture == p) return last.tex;
-    }
-    Tex t = pictureTexture(p, q);  // may empty the table, so it is looked up again below
-    lastByDrawable[d.slot()] = Last{d.generation(), p, q, t};
+  void makeRoom() {
+    if (textures.size() < 4096) return;
+    // Something makes new pictures every frame (a sliced size under a tween, say): start over
+    // rather than grow without end. What is still drawn is made again.
+    for (auto& [k, t] : textures) SDL_DestroyTexture(t.tex);
+    textures.clear();
+    lastByDrawable.clear();
+  }
+
+  Tex sizedTexture(const Picture& p, glm::ivec2 n) {
+    std::string key = p.key();
+    key += "#";
+    key += std::to_string(n.x) + "x" + std::to_string(n.y);
+    auto it = textures.find(key);
+    if (it != textures.end()) return it->second;
+    makeRoom();
+    bool placeholder = false;
+    Tex t = upload(pictureImageSized(p, n, placeholder));
+    textures.emplace(std::move(key), t);
     return t;
+  }
+
+  // The per-drawable shortcut: an unchanged picture at the same resolution needs no key.
+  // `q` is the quantised pixels a unit, or (software, exact size) -(w * 4096 + h).
+  Tex drawableTexture(const Drawable* d, const Picture& p, float ppu, glm::ivec2 exact = {0, 0}) {
+    const bool sized = exact.x > 0;
+    const float q = sized ? -float(exact.x * 4096 + exact.y) : quantisePpu(ppu);
+    if (d) {
+      auto found = lastByDrawable.find(d->slot());
+      if (found != lastByDrawable.end()) {
+        const Last& last = found->second;
+        if (last.tex.tex && last.generation == d->generation() && last.ppu == q && last.picture == p) return last.tex;
+      }
+    }
+    // Either may empty the table, so the entry is looked up again below.
+    Tex t = sized ? sizedTexture(p, exact) : pictureTexture(p, q);
+    if (d) lastByDrawable[d->slot()] = Last{d->generation(), p, q, t};
+    return t;
+  }
+
+  // Draws a picture on a screen quad (corners bottom-left, bottom-right, top-right, top-left).
+  // SDL's software renderer fills blended triangles through its slow general path, so there an
+  // upright or turned rectangle is drawn as a copy of a picture made at exactly its pixel size:
+  // unscaled copies and turns use SDL's fast blitters, and the picture keeps its own edges.
+  void picture(const Drawable* d, const Picture& p, const glm::vec2 (&c)[4], float ppu, SDL_Color color) {
+    if (software) {
+      glm::vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
+      float l1 = glm::length(e1), l2 = glm::length(e2);
+      bool rect = l1 >= 1.0f && l2 >= 1.0f && std::abs(glm::dot(e1, e2)) <= 1e-3f * l1 * l2 &&
+                  e1.x * e2.y - e1.y * e2.x < 0;  // not sheared, not mirrored
+      if (rect) {
+        glm::ivec2 n(int(std::lround(l1)), int(std::lround(l2)));
+        Tex t = drawableTexture(d, p, 0, n);
+        if (!t.tex) return;
+        flush();
+        batchTex = nullptr;
+        SDL_SetTextureColorMod(t.tex, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(t.tex, color.a);
+        glm::vec2 mid = (c[0] + c[2]) * 0.5f;
+        double angle = std::atan2(double(e1.y), double(e1.x)) * 180.0 / 3.14159265358979323846;
+        if (std::abs(e1.y) < 0.02f * l1) {
+          SDL_Rect dst{int(std::lround(mid.x - n.x * 0.5f)), int(std::lround(mid.y - n.y * 0.5f)), n.x, n.y};
+          SDL_RenderCopy(r, t.tex, nullptr, &dst);
+        } else {
+          SDL_FRect dst{mid.x - n.x * 0.5f, mid.y - n.y * 0.5f, float(n.x), float(n.y)};
+          SDL_RenderCopyExF(r, t.tex, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+        }
+        SDL_SetTextureColorMod(t.tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t.tex, 255);
+        return;
+      }
+    }
+    Tex t = drawableTexture(d, p, ppu);
+    if (t.tex) quad(t.tex, c, color);
   }
 
   Tex textTexture(const std::string& text, int px) {
@@ -263,9 +326,7 @@ struct Renderer::Impl {
       // The picture is stretched from its natural size to the drawn one.
       ppu = std::max(px * size.x / std::max(natural.x, 1e-6f), py * size.y / std::max(natural.y, 1e-6f));
     }
-    Tex t = drawableTexture(d, shaped, std::max(ppu, 1.0f));
-    if (!t.tex) return;
-    quad(t.tex, c, toSdl(tint));
+    picture(&d, shaped, c, std::max(ppu, 1.0f), toSdl(tint));
   }
 
   void drawSprite(const Sprite& s) {
@@ -340,8 +401,6 @@ struct Renderer::Impl {
     glm::vec2 natural = pic.worldSize();
     float scale = fx.startSize / std::max(std::max(natural.x, natural.y), 1e-6f);
     glm::vec2 hs = natural * scale * 0.5f;
-    Tex t = drawableTexture(fx, pic, std::max(pxPerUnit * scale, 1.0f));
-    if (!t.tex) return;
     for (const auto& p : fx.particles()) {
       float left = 1.0f - p.age / p.life;
       Color c = fx.color;
@@ -349,7 +408,7 @@ struct Renderer::Impl {
       glm::vec2 o = project(p.position);
       float sx = hs.x * pxPerUnit, sy = hs.y * pxPerUnit;
       const glm::vec2 corners[4] = {{o.x - sx, o.y + sy}, {o.x + sx, o.y + sy}, {o.x + sx, o.y - sy}, {o.x - sx, o.y - sy}};
-      quad(t.tex, corners, toSdl(c));
+      picture(&fx, pic, corners, std::max(pxPerUnit * scale, 1.0f), toSdl(c));
     }
   }
 
@@ -475,6 +534,7 @@ std::unique_ptr<Renderer> Renderer::offscreen(int w, int h) {
     return nullptr;
   }
   impl->refreshSize();
+  impl->learnKind();
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -491,6 +551,7 @@ std::unique_ptr<Renderer> windowRenderer(SDL_Window* window) {
     return nullptr;
   }
   impl->refreshSize();
+  impl->learnKind();
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 SDL_Renderer* sdlRenderer(Renderer& r) { return r.impl().r; }
@@ -535,8 +596,6 @@ void Renderer::drawScreenPicture(const Picture& picture, const ScreenRect& rect,
   } else {
     ppu = std::max(rect.w / natural.x, rect.h / natural.y);
   }
-  Impl::Tex t = I.pictureTexture(shaped, ppu);
-  if (!t.tex) return;
   glm::vec2 centre(rect.x + rect.w * 0.5f, float(I.h) - (rect.y + rect.h * 0.5f));
   float a = glm::radians(rotation), cs = std::cos(a), sn = std::sin(a);
   glm::vec2 c[4];
@@ -546,7 +605,7 @@ void Renderer::drawScreenPicture(const Picture& picture, const ScreenRect& rect,
     glm::vec2 p(local[i].x * cs - local[i].y * sn, local[i].x * sn + local[i].y * cs);
     c[i] = {centre.x + p.x, centre.y - p.y};  // screen y grows downwards
   }
-  I.quad(t.tex, c, toSdl(tint));
+  I.picture(nullptr, shaped, c, ppu, toSdl(tint));
 }
 
 void Renderer::drawScreenText(const std::string& text, const ScreenRect& rect, float sizePx, const Color& color, bool centred) {
