@@ -1,5 +1,7 @@
 #include "platform/core/scene_object.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/reflection.h"
 
@@ -55,6 +57,23 @@ void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   if (owner_) Engine::get().refreshComponent(*this, false);
+}
+
+std::vector<std::size_t> hierarchyPath(const SceneObject& o) {
+  std::vector<std::size_t> path;
+  const Transform* t = &o.transform();
+  while (t->parent()) {
+    path.push_back(t->siblingIndex());
+    t = t->parent();
+  }
+  std::size_t rootIndex = 0;
+  if (Engine::hasInstance()) {
+    const auto roots = Engine::get().roots();
+    rootIndex = std::size_t(std::find(roots.begin(), roots.end(), t) - roots.begin());
+  }
+  path.push_back(rootIndex);
+  std::reverse(path.begin(), path.end());
+  return path;
 }
 
 const ClassInfo& Component::staticClass() {

@@ -100,4 +100,8 @@ class SceneObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Sibling indices from the root down (roots numbered persistent ones first): comparing two paths
+// gives hierarchy order, the order in which the scene is listed and drawn.
+std::vector<std::size_t> hierarchyPath(const SceneObject& o);
+
 }  // namespace ph

@@ -397,24 +397,6 @@ std::vector<DrawItem> drawList(const Engine& engine) {
 }  // namespace render_detail
 
 namespace {
-// The hierarchy position of an object: sibling indices from its root (persistent roots first).
-std::vector<std::size_t> hierarchyPath(const SceneObject& o) {
-  std::vector<std::size_t> path;
-  const Transform* t = &o.transform();
-  while (t->parent()) {
-    path.push_back(t->siblingIndex());
-    t = t->parent();
-  }
-  std::size_t rootIndex = 0;
-  if (Engine::hasInstance()) {
-    auto roots = Engine::get().roots();
-    rootIndex = std::size_t(std::find(roots.begin(), roots.end(), t) - roots.begin());
-  }
-  path.push_back(rootIndex);
-  std::reverse(path.begin(), path.end());
-  return path;
-}
-
 struct Rank {
   int layer = 0, order = 0;
   std::vector<std::size_t> path;

@@ -24,6 +24,10 @@ void RectPlacement::onCreate() {
 }
 
 PH_DEFINE_CLASS(Canvas)
+InstanceList<Canvas>& Canvas::all() {
+  static InstanceList<Canvas> list;
+  return list;
+}
 void Canvas::reflect(ClassBuilder<Canvas>& c) {
   c.field("sortingOrder", &Canvas::sortingOrder).field("referenceHeight", &Canvas::referenceHeight);
   c.validate([](const Canvas& canvas, std::vector<std::string>& problems) {

@@ -39,8 +39,10 @@ bool liveCanvasAbove(const SceneObject& o) {
 std::vector<Canvas*> rootCanvases() {
   std::vector<Canvas*> out;
   if (!Engine::hasInstance()) return out;
-  for (Canvas* c : Engine::get().findAll<Canvas>())
+  for (Canvas* c : Canvas::all().alive())
     if (c->isActiveAndEnabled() && !liveCanvasAbove(c->object())) out.push_back(c);
+  std::sort(out.begin(), out.end(),
+            [](Canvas* a, Canvas* b) { return hierarchyPath(a->object()) < hierarchyPath(b->object()); });
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }

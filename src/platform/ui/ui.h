@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
+#include "platform/core/instance_list.h"
 #include "platform/core/reflection.h"
 #include "platform/render/render.h"
 
@@ -50,6 +51,10 @@ class Canvas : public Component {
  public:
   int sortingOrder = 0;
   float referenceHeight = 1080.0f;  // reference pixels of the screen height
+
+  void onCreate() override { all().add(*this); }
+  void onDestroy() override { all().remove(*this); }
+  static InstanceList<Canvas>& all();  // every created canvas, so the layout need not walk the scene
 };
 
 // A picture (or a flat rectangle of `color` when it has none). A raycast target is a control:
