@@ -248,6 +248,7 @@ class Renderer {
   bool savePng(const std::string& path) const;  // false (and a logged error) when it cannot be written
   long scenesDrawn() const;   // frames whose scene layer was drawn anew
   long scenesReused() const;  // frames that reused the cached scene layer (nothing in it changed)
+  std::size_t texturesHeld() const;  // pictures and texts this renderer keeps for drawing
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -105,6 +105,7 @@ struct Renderer::Impl {
   struct Tex {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    long used = 0;  // the frame that last drew it
   };
   std::unordered_map<std::string, Tex> textures;  // picture key + "#" + pixels per unit
   std::unordered_map<std::string, Tex> texts;     // text + "#" + pixel height
@@ -113,8 +114,10 @@ struct Renderer::Impl {
     Picture picture;
     float ppu = 0;
     Tex tex;
+    long used = 0;
   };
   std::unordered_map<std::uint32_t, Last> lastByDrawable;  // by object slot: skips the key lookup
+  long frameNo = 0;
 
   // The batch being built: consecutive triangles with one texture go out in one call.
   SDL_Texture* batchTex = nullptr;
@@ -169,10 +172,14 @@ struct Renderer::Impl {
     key += "#";
     key += std::to_string(q);
     auto it = textures.find(key);
-    if (it != textures.end()) return it->second;
+    if (it != textures.end()) {
+      it->second.used = frameNo;
+      return it->second;
+    }
     makeRoom();
     bool placeholder = false;
     Tex t = upload(pictureImage(p, q, placeholder));
+    t.used = frameNo;
     textures.emplace(std::move(key), t);
     return t;
   }
@@ -186,15 +193,41 @@ struct Renderer::Impl {
     lastByDrawable.clear();
   }
 
+  // Pictures made at exact sizes come and go with every scale change (a pulsing button), so once
+  // there are many, those not drawn in the last two drawn scenes are dropped. Counted in scenes
+  // drawn anew, so a still scene (its layer reused) keeps its pictures.
+  void evictUnused() {
+    ++frameNo;
+    if (textures.size() < 512) return;
+    std::unordered_map<SDL_Texture*, bool> keep;
+    for (const auto& [slot, last] : lastByDrawable)
+      if (last.used >= frameNo - 2) keep[last.tex.tex] = true;
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (it->second.used < frameNo - 2 && !keep.count(it->second.tex)) {
+        SDL_DestroyTexture(it->second.tex);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    std::unordered_map<SDL_Texture*, bool> alive;
+    for (const auto& [k, t] : textures) alive[t.tex] = true;
+    std::erase_if(lastByDrawable, [&](const auto& e) { return !alive.count(e.second.tex.tex); });
+  }
+
   Tex sizedTexture(const Picture& p, glm::ivec2 n) {
     std::string key = p.key();
     key += "#";
     key += std::to_string(n.x) + "x" + std::to_string(n.y);
     auto it = textures.find(key);
-    if (it != textures.end()) return it->second;
+    if (it != textures.end()) {
+      it->second.used = frameNo;
+      return it->second;
+    }
     makeRoom();
     bool placeholder = false;
     Tex t = upload(pictureImageSized(p, n, placeholder));
+    t.used = frameNo;
     textures.emplace(std::move(key), t);
     return t;
   }
@@ -207,13 +240,16 @@ struct Renderer::Impl {
     if (d) {
       auto found = lastByDrawable.find(d->slot());
       if (found != lastByDrawable.end()) {
-        const Last& last = found->second;
-        if (last.tex.tex && last.generation == d->generation() && last.ppu == q && last.picture == p) return last.tex;
+        Last& last = found->second;
+        if (last.tex.tex && last.generation == d->generation() && last.ppu == q && last.picture == p) {
+          last.used = frameNo;
+          return last.tex;
+        }
       }
     }
     // Either may empty the table, so the entry is looked up again below.
     Tex t = sized ? sizedTexture(p, exact) : pictureTexture(p, q);
-    if (d) lastByDrawable[d->slot()] = Last{d->generation(), p, q, t};
+    if (d) lastByDrawable[d->slot()] = Last{d->generation(), p, q, t, frameNo};
     return t;
   }
 
@@ -474,6 +510,7 @@ struct Renderer::Impl {
       ++reused;
     } else {
       ++drawn;
+      evictUnused();
       if (layered) SDL_SetRenderTarget(r, scene);
       Color bg = cam ? cam->background : Color(0.96f, 0.93f, 0.86f, 1.0f);
       SDL_Color b = toSdl(bg);
@@ -670,6 +707,7 @@ bool Renderer::savePng(const std::string& path) const {
 
 long Renderer::scenesDrawn() const { return impl_->drawn; }
 long Renderer::scenesReused() const { return impl_->reused; }
+std::size_t Renderer::texturesHeld() const { return impl_->textures.size() + impl_->texts.size(); }
 
 bool renderToPng(Engine& engine, const std::string& path) {
   // One offscreen renderer for every shot of a run, so pictures are rasterised once.

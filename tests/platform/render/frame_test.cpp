@@ -281,3 +281,26 @@ TEST_F(FrameTest, LightningShowsOnlyWhileEnabledAndRepeats) {
 
 }  // namespace
 }  // namespace ph::test
+
+namespace ph::test {
+namespace {
+
+// A sprite whose scale changes every frame makes a new picture size each time on the software
+// renderer; old sizes must not pile up, and what is on screen must stay right.
+TEST_F(FrameTest, PulsingSpriteDoesNotPileUpPictures) {
+  Sprite& s = square("pulse", {0, 0}, kRed, 0, "Default", 9);
+  for (int i = 0; i < 600; ++i) {
+    // 600 different pixel sizes, from 90 x 45 to 180 x 52 pixels.
+    s.transform().setLocalScale({1.0f + float(i % 90) / 90.0f, 0.5f + float(i / 90 % 45) / 90.0f, 1});
+    target->drawFrame(engine);
+  }
+  EXPECT_LE(target->texturesHeld(), 520u);
+  EXPECT_TRUE(near(at(0, 0), kRed));
+  s.transform().setLocalScale({1, 1, 1});
+  target->drawFrame(engine);
+  EXPECT_TRUE(near(at(4.3f, 0), kRed));
+  EXPECT_FALSE(near(at(4.7f, 0), kRed));
+}
+
+}  // namespace
+}  // namespace ph::test
