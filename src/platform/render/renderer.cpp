@@ -560,6 +560,7 @@ Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::offscreen(int w, int h) {
   auto impl = std::make_unique<Impl>();
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // smooth turns of copied pictures
   impl->surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
   if (!impl->surface) {
     log::error(std::string("Render: no offscreen picture: ") + SDL_GetError());
