@@ -261,8 +261,10 @@ struct Renderer::Impl {
     if (software) {
       glm::vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
       float l1 = glm::length(e1), l2 = glm::length(e2);
-      bool rect = l1 >= 1.0f && l2 >= 1.0f && std::abs(glm::dot(e1, e2)) <= 1e-3f * l1 * l2 &&
-                  e1.x * e2.y - e1.y * e2.x < 0;  // not sheared, not mirrored
+      bool rect = l1 >= 1.0f && l2 >= 1.0f && std::abs(glm::dot(e1, e2)) <= 1e-3f * l1 * l2;  // not sheared
+      // A mirrored picture (a negative scale) is a flipped copy turned the other way round.
+      const bool mirrored = e1.x * e2.y - e1.y * e2.x > 0;
+      if (mirrored) e1 = -e1;
       if (rect) {
         glm::ivec2 n(int(std::lround(l1)), int(std::lround(l2)));
         Tex t = drawableTexture(d, p, 0, n);
@@ -273,12 +275,12 @@ struct Renderer::Impl {
         SDL_SetTextureAlphaMod(t.tex, color.a);
         glm::vec2 mid = (c[0] + c[2]) * 0.5f;
         double angle = std::atan2(double(e1.y), double(e1.x)) * 180.0 / 3.14159265358979323846;
-        if (std::abs(e1.y) < 0.02f * l1) {
+        if (std::abs(e1.y) < 0.02f * l1 && !mirrored) {
           SDL_Rect dst{int(std::lround(mid.x - n.x * 0.5f)), int(std::lround(mid.y - n.y * 0.5f)), n.x, n.y};
           SDL_RenderCopy(r, t.tex, nullptr, &dst);
         } else {
           SDL_FRect dst{mid.x - n.x * 0.5f, mid.y - n.y * 0.5f, float(n.x), float(n.y)};
-          SDL_RenderCopyExF(r, t.tex, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+          SDL_RenderCopyExF(r, t.tex, nullptr, &dst, angle, nullptr, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         }
         SDL_SetTextureColorMod(t.tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(t.tex, 255);

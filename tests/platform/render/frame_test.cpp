@@ -82,6 +82,28 @@ TEST_F(FrameTest, RotationAboutYDrawsNarrowerAndScaleIsExact) {
   EXPECT_FALSE(near(at(0, 3.85f), kBlue));
 }
 
+TEST_F(FrameTest, MirroredAndTurnedPicturesFaceTheRightWay) {
+  // A wedge, wide on its left and pointed on its right, drawn three ways.
+  auto wedge = [&](const char* name, glm::vec2 at, glm::vec3 scale, float turn) {
+    Sprite& s = square(name, at, kRed, 0);
+    s.picture = Picture::ofPolygon({{-1, -1}, {1, 0}, {-1, 1}}, {1, 1, 1, 1});
+    s.color = kRed;
+    s.transform().setLocalScale(scale);
+    s.transform().setEulerAngles({0, 0, turn});
+    return &s;
+  };
+  wedge("plain", {-6, 0}, {1, 1, 1}, 0);
+  wedge("mirrored", {0, 0}, {-1, 1, 1}, 0);
+  wedge("mirroredTurned", {6, 0}, {-1, 1, 1}, 90);  // wide side on top
+  target->drawFrame(engine);
+  EXPECT_FALSE(near(at(-6 + 0.8f, 0.6f), kRed));
+  EXPECT_TRUE(near(at(-6 - 0.8f, 0.6f), kRed));
+  EXPECT_TRUE(near(at(0.8f, 0.6f), kRed));
+  EXPECT_FALSE(near(at(-0.8f, 0.6f), kRed));
+  EXPECT_TRUE(near(at(6 + 0.6f, 0.8f), kRed));
+  EXPECT_FALSE(near(at(6 + 0.6f, -0.8f), kRed));
+}
+
 TEST_F(FrameTest, LineDrawerBlendsFromStartToEndColour) {
   SceneObject& o = engine.createObject("thread");
   LineDrawer& line = o.addComponent<LineDrawer>();
