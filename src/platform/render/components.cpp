@@ -225,6 +225,8 @@ void ParticleEffect::stop() {
 void ParticleEffect::clear() { particles_.clear(); }
 
 void ParticleEffect::onEnable() {
+  if (Engine::hasInstance())
+    if (auto* rs = Engine::get().system<RenderSystem>()) rs->effectLive(*this);
   if (playOnAwake) play();
 }
 
@@ -340,11 +342,22 @@ std::vector<std::vector<glm::vec3>> LightningEffect::boltPoints() const {
   return out;
 }
 
+void RenderSystem::effectLive(ParticleEffect& fx) {
+  for (const auto& r : effects_)
+    if (r.get() == &fx) return;
+  effects_.emplace_back(&fx);
+}
+
 void RenderSystem::animation() {
-  Engine& e = Engine::get();
-  float dt = e.time().deltaTime;
-  for (ParticleEffect* fx : e.findAll<ParticleEffect>())
-    if (fx->isActiveAndEnabled()) fx->advance(dt);
+  const float dt = Engine::get().time().deltaTime;
+  // Effects that went away or were switched off leave the list; they sign on again when enabled.
+  std::erase_if(effects_, [](const Ref<ParticleEffect>& r) {
+    ParticleEffect* fx = r.get();
+    return !fx || fx->destroyed() || !fx->isActiveAndEnabled();
+  });
+  // Index by index: an effect's step may enable another, which joins the end of the list.
+  for (std::size_t i = 0; i < effects_.size(); ++i)
+    if (ParticleEffect* fx = effects_[i].get(); fx && fx->isActiveAndEnabled()) fx->advance(dt);
 }
 
 void installRender(Engine& engine) {

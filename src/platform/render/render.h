@@ -268,6 +268,10 @@ void setOverlayPass(const std::string& name, int order, std::function<void(Rende
 class RenderSystem : public System {
  public:
   void animation() override;
+  void effectLive(ParticleEffect& fx);  // effects sign on when enabled, so no frame walks the scene
+
+ private:
+  std::vector<Ref<ParticleEffect>> effects_;  // in the order they were enabled
 };
 
 // Adds the RenderSystem to an engine unless it has one.
