@@ -1,6 +1,6 @@
 #pragma once
 // Drawing: pictures (emoji glyphs, flat shapes, PNG files), sprites, the orthographic camera, line
-// drawers, world text and particle effects, drawn back to front by the sorting rule (sorting layer,
+// drawers, world text, particle and lightning effects, drawn back to front by the sorting rule (sorting layer,
 // then sorting order, then hierarchy order). SDL stays behind this header: the window host and
 // the headless PNG shots both draw through a Renderer.
 #include <functional>
@@ -46,7 +46,7 @@ struct Picture {
   bool empty() const { return kind == Kind::None; }
   // Natural size in world units (an image is read once to learn its pixel size; 1x1 when it cannot be).
   glm::vec2 worldSize() const;
-  // A short text naming the picture, for the dump and for caches ("emoji:🍎@1", "shape:rect 2x1 ...").
+  // A short text naming the picture, for the dump and for caches ("emoji:🍎", "emoji:🧸@3", "shape:rect 2x1 ...").
   std::string key() const;
   // What is wrong with it as data ("" when fine): a polygon of fewer than three points, a size <= 0.
   std::string problem() const;
