@@ -1,4 +1,5 @@
 // Pictures as values: construction, natural size, the text key, data rules and the data codec.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -192,6 +193,18 @@ std::string Codec<Picture>::read(Picture& out, const Json& v, ReadContext& ctx) 
     return out.problem();
   }
   if (!v.is_object()) return "expected an emoji text or a picture object, got " + describeJson(v);
+  // A misspelt key would otherwise be dropped without a word and the picture drawn plain.
+  {
+    const char* form = v.contains("emoji") ? "emoji" : v.contains("image") ? "image" : v.contains("shape") ? "shape" : nullptr;
+    static const std::vector<std::string> emojiKeys{"emoji", "size"}, imageKeys{"image", "pixelsPerUnit"},
+        shapeKeys{"shape", "size", "fill", "outline", "outlineWidth", "radius", "points"};
+    if (form) {
+      const auto& keys = form[0] == 'e' ? emojiKeys : form[0] == 'i' ? imageKeys : shapeKeys;
+      for (auto it = v.begin(); it != v.end(); ++it)
+        if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
+          return "unknown key \"" + it.key() + "\" in " + (form[0] == 's' ? "a " : "an ") + form + " picture";
+    }
+  }
   Picture p;
   std::string e;
   if (v.contains("emoji")) {

@@ -64,6 +64,8 @@ TEST(PictureData, WrongValuesAreNamed) {
       {R"({"shape": "rect", "fill": [1, "red", 0]})", "\"fill\""},
       {R"({"emoji": 5})", "\"emoji\" must be a text"},
       {R"({"colour": "red"})", "needs \"emoji\", \"image\" or \"shape\""},
+      {R"({"shape": "rect", "colour": [1, 0, 0]})", "unknown key \"colour\" in a shape picture"},
+      {R"({"emoji": "🍎", "height": 2})", "unknown key \"height\""},
   };
   for (const auto& [json, expected] : cases) {
     std::string err;
