@@ -184,6 +184,20 @@ TEST_F(FrameTest, OverlayIsDrawnAboveTheScene) {
   EXPECT_TRUE(near(target->pixel(30, 20), kBlue));  // pixels from the bottom-left
   EXPECT_TRUE(near(target->pixel(160, 60), kGreen));
   EXPECT_TRUE(near(target->pixel(100, 80), kRed));
+  // Text in a screen rectangle, centred; its measure grows with its size.
+  glm::vec2 small = target->measureText("Play", 20), big = target->measureText("Play", 40);
+  EXPECT_GT(small.x, 20);
+  EXPECT_NEAR(big.x, small.x * 2, small.x * 0.15f);
+  EXPECT_EQ(small.y, 20);
+  setOverlayPass([&](Renderer& r) { r.drawScreenText("WWW", {0, 0, 200, 40}, 30, {1, 1, 1, 1}); });
+  target->drawFrame(engine);
+  int lit = 0, outside = 0;
+  for (int x = 0; x < 200; ++x) {
+    lit += target->pixel(x, 20).g > 200 ? 1 : 0;  // white over red: green shows the text
+    outside += target->pixel(x, 60).g > 200 ? 1 : 0;
+  }
+  EXPECT_GT(lit, 10);
+  EXPECT_EQ(outside, 0);
 }
 
 TEST_F(FrameTest, PngShotAtTheScreenSize) {
