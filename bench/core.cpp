@@ -1,5 +1,6 @@
-// The engine core: loading a generated scene, and one frame with many behaviours and pending
-// timed calls. Both must grow linearly with the object count.
+// The engine core: one frame with many behaviours and pending timed calls, and loading a
+// generated scene. Both must grow linearly with the object count. The frame runs first, on a
+// heap that the loads have not yet scattered.
 #include "platform/core/core.h"
 
 #include <benchmark/benchmark.h>
@@ -57,6 +58,21 @@ struct Content {
   fs::path dir;
 };
 
+void BM_Frame(benchmark::State& state) {
+  ph::log::setEcho(false);
+  ph::registerClass<Ticker>();
+  const int n = int(state.range(0));
+  ph::Engine engine;
+  std::vector<Ticker*> tickers;
+  for (int i = 0; i < n; ++i) tickers.push_back(&engine.createObject("t" + std::to_string(i)).addComponent<Ticker>());
+  for (int i = 0; i < 1000; ++i) tickers[std::size_t(i % n)]->invoke("Tick", 1.0e6f);  // pending all along
+  engine.frame(1.0f / 60.0f);  // first frames (onStart) out of the measurement
+  for (auto _ : state) engine.frame(1.0f / 60.0f);
+  if (engine.pendingInvokeCount() != 1000) state.SkipWithError("timed calls were lost");
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Frame)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 void BM_LoadScene(benchmark::State& state) {
   ph::log::setEcho(false);
   ph::registerClass<Ticker>();
@@ -78,21 +94,8 @@ void BM_LoadScene(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_LoadScene)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
-
-void BM_Frame(benchmark::State& state) {
-  ph::log::setEcho(false);
-  ph::registerClass<Ticker>();
-  const int n = int(state.range(0));
-  ph::Engine engine;
-  std::vector<Ticker*> tickers;
-  for (int i = 0; i < n; ++i) tickers.push_back(&engine.createObject("t" + std::to_string(i)).addComponent<Ticker>());
-  for (int i = 0; i < 1000; ++i) tickers[std::size_t(i % n)]->invoke("Tick", 1.0e6f);  // pending all along
-  engine.frame(1.0f / 60.0f);  // first frames (onStart) out of the measurement
-  for (auto _ : state) engine.frame(1.0f / 60.0f);
-  if (engine.pendingInvokeCount() != 1000) state.SkipWithError("timed calls were lost");
-  state.SetItemsProcessed(state.iterations() * n);
-}
-BENCHMARK(BM_Frame)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// A fixed count of loads, for counting instructions under callgrind (the same work every run).
+BENCHMARK(BM_LoadScene)->Name("BM_LoadSceneEight")->Arg(5000)->Arg(10000)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

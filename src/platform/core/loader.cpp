@@ -1,5 +1,6 @@
 #include "platform/core/loader.h"
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,6 +46,53 @@ std::string peekName(const Json& j) {
   }
   return {};
 }
+// The name an entry of a children (or objects) list will have: its own, else its template's.
+std::string_view entryName(const Json& j, ContentLoader& loader);
+
+// Paths of a list's entries in messages: PREFIX/NAME, or PREFIX/NAME[K] where siblings (those
+// already there and the list's) share a name. Lists are small, except a scene's roots.
+std::vector<std::string> entryPaths(const std::string& prefix, const std::vector<std::string_view>& existing,
+                                    const std::vector<std::string_view>& names) {
+  std::vector<std::string> out;
+  out.reserve(names.size());
+  const std::size_t all = existing.size() + names.size();
+  std::unordered_map<std::string_view, std::pair<int, int>> counts;  // total, seen; for long lists only
+  if (all > 64) {
+    for (auto n : existing) counts[n].first++, counts[n].second++;
+    for (auto n : names) counts[n].first++;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string_view n = names[i];
+    int total = 0, k = 0;
+    if (all > 64) {
+      auto& c = counts[n];
+      total = c.first;
+      k = c.second++;
+    } else {
+      for (auto e : existing) total += e == n, k += e == n;
+      for (std::size_t m = 0; m < names.size(); ++m) total += names[m] == n, k += m < i && names[m] == n;
+    }
+    std::string p;
+    p.reserve(prefix.size() + n.size() + 8);
+    p.append(prefix).append("/").append(n);
+    if (total > 1) p.append("[").append(std::to_string(k)).append("]");
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+}  // namespace
+
+namespace {
+std::string_view entryName(const Json& j, ContentLoader& loader) {
+  if (!j.is_object()) return {};
+  if (auto n = j.find("name"); n != j.end() && n->is_string()) return n->get_ref<const std::string&>();
+  auto t = j.find("template");
+  if (t == j.end() || !t->is_string()) return {};
+  const std::string& name = t->get_ref<const std::string&>();
+  if (const Json* tj = loader.templateFor(name))
+    if (auto n = tj->find("name"); n != tj->end() && n->is_string()) return n->get_ref<const std::string&>();
+  return name;
+}
 }  // namespace
 
 void registerObjectKey(const std::string& key, ObjectKeyReader reader, ObjectKeyWriter writer) {
@@ -79,8 +127,7 @@ class SceneReader final : public ReadContext {
 
   void deferReference(const std::string& path, std::function<std::string(SceneObject&)> bind) override {
     if (fieldOwner_) byOwner_[fieldOwner_].push_back(deferred_.size());
-    deferred_.push_back(
-        {path, holder_, scope_, std::move(bind), at_.text(), fieldOwner_, fieldName_ ? *fieldName_ : ""});
+    deferred_.push_back({path, holder_, scope_, std::move(bind), at_, fieldOwner_, fieldName_});
   }
   const std::string& contentDir() const override { return loader_.contentDir(); }
 
@@ -112,8 +159,9 @@ class SceneReader final : public ReadContext {
       inner->kind = Scope::Kind::Template;
       inner->rootName = peekName(*tj);
       inner->outer = scope;
-      SceneObject* root = readObject(*tj, parent, "/" + inner->rootName,
-                                     loader_.label(loader_.dir_ + "/templates/" + name + ".json"), inner, depth + 1);
+      SceneObject* root =
+          readObject(*tj, parent, keep("/" + inner->rootName),
+                     keep(loader_.label(loader_.dir_ + "/templates/" + name + ".json")), inner, depth + 1);
       if (!root) return nullptr;
       inner->roots.push_back(&root->transform());
       applyKeys(*root, j, true, path, file, scope, depth);
@@ -144,7 +192,7 @@ class SceneReader final : public ReadContext {
       std::string err;
       SceneObject* target = resolve(d, err);
       if (!target) {
-        problems_.push_back(d.where + ": reference \"" + d.path + "\" " + err);
+        problems_.push_back(d.at.text() + ": reference \"" + d.path + "\" " + err);
         continue;
       }
       std::string bad;
@@ -153,19 +201,32 @@ class SceneReader final : public ReadContext {
       } catch (const std::exception& e) {
         bad = std::string("cannot be bound: ") + e.what();
       }
-      if (!bad.empty()) problems_.push_back(d.where + ": reference \"" + d.path + "\": " + bad);
+      if (!bad.empty()) problems_.push_back(d.at.text() + ": reference \"" + d.path + "\": " + bad);
     }
   }
 
  private:
+  // Where the value being read stands: "FILE: /PATH" or "FILE: /PATH: Class.field".
+  struct Where {
+    const std::string* file = nullptr;
+    const std::string* path = nullptr;
+    const std::string* type = nullptr;
+    const std::string* key = nullptr;
+    std::string text() const {
+      if (!file) return {};
+      std::string t = *file + ": " + *path;
+      if (type) t += ": " + *type + "." + *key;
+      return t;
+    }
+  };
   struct Deferred {
     std::string path;
     Ref<SceneObject> holder;
     std::shared_ptr<Scope> scope;
     std::function<std::string(SceneObject&)> bind;
-    std::string where;
+    Where at;
     const Component* owner = nullptr;
-    std::string field;
+    const std::string* field = nullptr;
     bool dropped = false;
   };
 
@@ -180,69 +241,67 @@ class SceneReader final : public ReadContext {
     std::vector<std::pair<const ObjectKey*, const Json*>> extra;
     std::unordered_map<std::string, int> typeSeen;  // patches match the K-th component of a type
     // The object's own keys first, then its children, so messages come top-down.
-    std::vector<std::pair<std::string, const Json*>> keys;
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (it.key() != "children" && it.key() != "overrides") keys.push_back({it.key(), &it.value()});
-    for (const char* late : {"children", "overrides"})
-      if (auto it = j.find(late); it != j.end()) keys.push_back({late, &*it});
-    for (const auto& [key, vp] : keys) {
-      const Json& v = *vp;
-      if (key == "template") continue;
-      if (key == "name") {
-        if (patch && v.is_string())
-          o.setName(v.get<std::string>());
-        else if (patch)
-          problem(file, path, "name: expected a text, got " + describeJson(v));
-      } else if (key == "tag") {
-        if (v.is_string())
-          o.setTag(v.get<std::string>());
-        else
-          problem(file, path, "tag: expected a text, got " + describeJson(v));
-      } else if (key == "layer") {
-        const int l = v.is_string() ? Engine::get().project().physicsLayer(v.get<std::string>()) : -1;
-        if (!v.is_string())
-          problem(file, path, "layer: expected a layer name, got " + describeJson(v));
-        else if (l < 0)
-          problem(file, path, "layer: unknown physics layer \"" + v.get<std::string>() + "\"");
-        else
-          o.setLayer(l);
-      } else if (key == "active") {
-        if (v.is_boolean())
-          o.setActive(v.get<bool>());
-        else
-          problem(file, path, "active: expected a boolean, got " + describeJson(v));
-      } else if (key == "position" || key == "rotation" || key == "scale") {
-        Transform& t = o.transform();
-        glm::vec3 value = key == "position" ? t.localPosition() : key == "scale" ? t.localScale() : glm::vec3(0.0f);
-        const std::string err = Codec<glm::vec3>::read(value, v, *this);
-        if (!err.empty())
-          problem(file, path, key + ": " + err);
-        else if (key == "position")
-          t.setLocalPosition(value);
-        else if (key == "scale")
-          t.setLocalScale(value);
-        else
-          t.setLocalEulerAngles(value);
-      } else if (key == "components") {
-        if (!v.is_array()) {
-          problem(file, path, "components: expected a list, got " + describeJson(v));
-          continue;
+    for (int pass = 0; pass < 2; ++pass)
+      for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& v = it.value();
+        if ((key == "children" || key == "overrides") != (pass == 1)) continue;
+        if (key == "template") continue;
+        if (key == "name") {
+          if (patch && v.is_string())
+            o.setName(v.get<std::string>());
+          else if (patch)
+            problem(file, path, "name: expected a text, got " + describeJson(v));
+        } else if (key == "tag") {
+          if (v.is_string())
+            o.setTag(v.get<std::string>());
+          else
+            problem(file, path, "tag: expected a text, got " + describeJson(v));
+        } else if (key == "layer") {
+          const int l = v.is_string() ? Engine::get().project().physicsLayer(v.get<std::string>()) : -1;
+          if (!v.is_string())
+            problem(file, path, "layer: expected a layer name, got " + describeJson(v));
+          else if (l < 0)
+            problem(file, path, "layer: unknown physics layer \"" + v.get<std::string>() + "\"");
+          else
+            o.setLayer(l);
+        } else if (key == "active") {
+          if (v.is_boolean())
+            o.setActive(v.get<bool>());
+          else
+            problem(file, path, "active: expected a boolean, got " + describeJson(v));
+        } else if (key == "position" || key == "rotation" || key == "scale") {
+          Transform& t = o.transform();
+          glm::vec3 value = key == "position" ? t.localPosition() : key == "scale" ? t.localScale() : glm::vec3(0.0f);
+          const std::string err = Codec<glm::vec3>::read(value, v, *this);
+          if (!err.empty())
+            problem(file, path, key + ": " + err);
+          else if (key == "position")
+            t.setLocalPosition(value);
+          else if (key == "scale")
+            t.setLocalScale(value);
+          else
+            t.setLocalEulerAngles(value);
+        } else if (key == "components") {
+          if (!v.is_array()) {
+            problem(file, path, "components: expected a list, got " + describeJson(v));
+            continue;
+          }
+          for (const Json& cj : v) readComponent(o, cj, patch, typeSeen, path, file, scope);
+        } else if (key == "children") {
+          if (!v.is_array()) {
+            problem(file, path, "children: expected a list, got " + describeJson(v));
+            continue;
+          }
+          readChildren(o, v, path, file, scope, depth);
+        } else if (key == "overrides" && patch) {
+          readOverrides(o, v, path, file, scope, depth);
+        } else if (auto k = objectKeys().find(key); k != objectKeys().end()) {
+          extra.push_back({&k->second, &v});
+        } else {
+          problem(file, path, "unknown key \"" + key + "\"");
         }
-        for (const Json& cj : v) readComponent(o, cj, patch, typeSeen, path, file, scope);
-      } else if (key == "children") {
-        if (!v.is_array()) {
-          problem(file, path, "children: expected a list, got " + describeJson(v));
-          continue;
-        }
-        readChildren(o, v, path, file, scope, depth);
-      } else if (key == "overrides" && patch) {
-        readOverrides(o, v, path, file, scope, depth);
-      } else if (auto k = objectKeys().find(key); k != objectKeys().end()) {
-        extra.push_back({&k->second, &v});
-      } else {
-        problem(file, path, "unknown key \"" + key + "\"");
       }
-    }
     for (auto& [k, v] : extra) {
       holder_ = &o;
       scope_ = scope;
@@ -259,29 +318,12 @@ class SceneReader final : public ReadContext {
 
   void readChildren(SceneObject& o, const Json& list, const std::string& path, const std::string& file,
                     const std::shared_ptr<Scope>& scope, int depth) {
-    // NAME[K] in messages counts the children already there and the ones in this list.
-    std::unordered_map<std::string, int> total;
-    for (Transform* c : o.transform().children()) total[c->object().name()]++;
-    std::vector<std::string> names;
-    for (const Json& c : list) {
-      std::string n = peekName(c);
-      if (n.empty() && c.is_object() && c.contains("template") && c["template"].is_string()) {
-        std::string err;
-        if (const Json* tj = loader_.templateJson(c["template"].get<std::string>(), err)) n = peekName(*tj);
-      }
-      if (n.empty() && c.is_object() && c.contains("template") && c["template"].is_string())
-        n = c["template"].get<std::string>();
-      total[n]++;
-      names.push_back(n);
-    }
-    std::unordered_map<std::string, int> seen;
-    for (Transform* c : o.transform().children()) seen[c->object().name()]++;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string& n = names[i];
-      const int k = seen[n]++;
-      const std::string childPath = path + "/" + (total[n] > 1 ? n + "[" + std::to_string(k) + "]" : n);
-      readObject(list[i], &o.transform(), childPath, file, scope, depth);
-    }
+    std::vector<std::string_view> existing, names;
+    for (Transform* c : o.transform().children()) existing.push_back(c->object().name());
+    for (const Json& c : list) names.push_back(entryName(c, loader_));
+    auto paths = entryPaths(path, existing, names);
+    for (std::size_t i = 0; i < list.size(); ++i)
+      readObject(list[i], &o.transform(), keep(std::move(paths[i])), file, scope, depth);
   }
 
   void readOverrides(SceneObject& o, const Json& v, const std::string& path, const std::string& file,
@@ -293,7 +335,7 @@ class SceneReader final : public ReadContext {
     for (auto it = v.begin(); it != v.end(); ++it) {
       std::string err;
       Transform* t = descend(&o.transform(), splitPath(it.key()), 0, err, path);
-      const std::string where = path + "/" + it.key();
+      const std::string& where = keep(path + "/" + it.key());
       if (!t) {
         problem(file, path, "overrides: \"" + it.key() + "\" " + err);
         continue;
@@ -344,7 +386,7 @@ class SceneReader final : public ReadContext {
       const std::string& key = it.key();
       if (key == "type") continue;
       // Messages are made only when something is wrong: a large scene reads many fields.
-      const Where at{&file, &path, &type, &key};
+      const Where at{&file, &path, &info->name, &key};
       if (key == "enabled") {
         if (it.value().is_boolean())
           c->setEnabled(it.value().get<bool>());
@@ -359,12 +401,12 @@ class SceneReader final : public ReadContext {
       }
       if (auto prior = byOwner_.find(c); prior != byOwner_.end())  // a value read again replaces the earlier references
         for (std::size_t i : prior->second)
-          if (deferred_[i].field == key) deferred_[i].dropped = true;
+          if (deferred_[i].field && *deferred_[i].field == key) deferred_[i].dropped = true;
       holder_ = &o;
       scope_ = scope;
       at_ = at;
       fieldOwner_ = c;
-      fieldName_ = &key;
+      fieldName_ = &f->name;
       std::string err;
       try {
         err = f->read(*c, it.value(), *this);
@@ -435,25 +477,19 @@ class SceneReader final : public ReadContext {
     return pickNamed(Engine::get().roots(), first);
   }
 
+  // Paths and file labels that messages made later point at; a deque keeps them in place.
+  const std::string& keep(std::string text) {
+    strings_.push_back(std::move(text));
+    return strings_.back();
+  }
+
   ContentLoader& loader_;
   std::vector<std::string>& problems_;
+  std::deque<std::string> strings_;
   std::vector<Deferred> deferred_;
   std::unordered_map<const Component*, std::vector<std::size_t>> byOwner_;  // indices into deferred_
   Ref<SceneObject> holder_;
   std::shared_ptr<Scope> scope_;
-  // Where the value being read stands: "FILE: /PATH" or "FILE: /PATH: Class.field".
-  struct Where {
-    const std::string* file = nullptr;
-    const std::string* path = nullptr;
-    const std::string* type = nullptr;
-    const std::string* key = nullptr;
-    std::string text() const {
-      if (!file) return {};
-      std::string t = *file + ": " + *path;
-      if (type) t += ": " + *type + "." + *key;
-      return t;
-    }
-  };
   Where at_;
   const Component* fieldOwner_ = nullptr;
   const std::string* fieldName_ = nullptr;
@@ -581,6 +617,11 @@ const Json* ContentLoader::templateJson(const std::string& name, std::string& er
   return error.empty() ? &it->second.json : nullptr;
 }
 
+const Json* ContentLoader::templateFor(const std::string& name) {
+  std::string err;
+  return templateJson(name, err);
+}
+
 std::vector<std::string> ContentLoader::buildScene(const std::string& file, std::vector<SceneObject*>* roots) {
   std::vector<std::string> problems;
   const std::string lab = label(file);
@@ -609,25 +650,11 @@ std::vector<std::string> ContentLoader::buildScene(const std::string& file, std:
   auto scope = std::make_shared<Scope>();
   scope->kind = Scope::Kind::Scene;
   // Root paths in messages: same-named roots get [K], as in the dump.
-  std::unordered_map<std::string, int> total;
-  std::vector<std::string> names;
-  for (const Json& o : *objects) {
-    std::string n = peekName(o);
-    if (n.empty() && o.is_object() && o.contains("template") && o["template"].is_string()) {
-      std::string err;
-      if (const Json* tj = templateJson(o["template"].get<std::string>(), err)) n = peekName(*tj);
-    }
-    if (n.empty() && o.is_object() && o.contains("template") && o["template"].is_string())
-      n = o["template"].get<std::string>();
-    total[n]++;
-    names.push_back(n);
-  }
-  std::unordered_map<std::string, int> seen;
+  std::vector<std::string_view> names;
+  for (const Json& o : *objects) names.push_back(entryName(o, *this));
+  auto paths = entryPaths("", {}, names);
   for (std::size_t i = 0; i < objects->size(); ++i) {
-    const std::string& n = names[i];
-    const int k = seen[n]++;
-    const std::string path = "/" + (total[n] > 1 ? n + "[" + std::to_string(k) + "]" : n);
-    if (SceneObject* o = reader.readObject((*objects)[i], nullptr, path, lab, scope, 0)) {
+    if (SceneObject* o = reader.readObject((*objects)[i], nullptr, reader.keep(std::move(paths[i])), lab, scope, 0)) {
       scope->roots.push_back(&o->transform());
       if (roots) roots->push_back(o);
     }
@@ -647,7 +674,8 @@ SceneObject* ContentLoader::buildTemplate(const std::string& name, Transform* pa
   SceneReader reader(*this, problems);
   auto scope = std::make_shared<Scope>();  // the live scene: a template may point at scene objects
   const Json instance = {{"template", name}};
-  SceneObject* o = reader.readObject(instance, parent, "/" + name, "template " + name, scope, 0);
+  SceneObject* o =
+      reader.readObject(instance, parent, reader.keep("/" + name), reader.keep("template " + name), scope, 0);
   reader.resolveAll();
   return o;
 }
@@ -773,7 +801,7 @@ SceneObject* ContentLoader::copyObject(SceneObject& original, Transform* parent,
   scope->rootName = original.name();
   scope->outer = std::make_shared<Scope>();
   const std::string path = objectPath(original);
-  SceneObject* o = reader.readObject(j, parent, path, "copy of " + path, scope, 0);
+  SceneObject* o = reader.readObject(j, parent, reader.keep(path), reader.keep("copy of " + path), scope, 0);
   if (!o) return nullptr;
   scope->roots.push_back(&o->transform());
   if (!parent) {  // a root copy stands where the original stands

@@ -77,6 +77,8 @@ class ContentLoader {
 
   // A label for messages: the file relative to the content folder when inside it.
   std::string label(const std::string& file) const;
+  // A content template's JSON, read once and kept; null when it cannot be read.
+  const Json* templateFor(const std::string& name);
 
  private:
   const Json* templateJson(const std::string& name, std::string& error);
