@@ -7,6 +7,7 @@
 
 #include "platform/host/headless.h"
 #include "play_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace playtest {
 namespace {
@@ -18,9 +19,8 @@ const Json* findObject(const Json& dump, const std::string& path) {
 }
 
 TEST(LivingRoomReplay, ItemsEndOnTheirSpots) {
-  const std::filesystem::path out = std::filesystem::temp_directory_path() / "playhouse_living_room_replay";
-  std::filesystem::remove_all(out);
-  std::filesystem::create_directories(out);
+  const ph::test::ScratchDir scratch;  // tests run side by side: each gets its own folder
+  const std::filesystem::path& out = scratch.path;
   RunOptions o;
   o.runtime.contentDir = PH_CONTENT_DIR;
   o.runtime.prefsFile = (out / "prefs.db").string();
