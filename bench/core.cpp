@@ -4,6 +4,7 @@
 #include "platform/core/core.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,7 +49,8 @@ std::string generatedScene(int n) {
 }
 
 struct Content {
-  explicit Content(int n) : dir(fs::temp_directory_path() / ("playhouse-bench-" + std::to_string(n))) {
+  explicit Content(int n)
+      : dir(fs::temp_directory_path() / ("playhouse-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n))) {
     fs::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes.json") << R"({"scenes": ["generated", "empty"]})";
     std::ofstream(dir / "scenes/generated.json") << generatedScene(n);

@@ -2,6 +2,7 @@
 // recorded expectation; exit statuses of bad runs; the content check on the shipped content and
 // on a broken copy.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,8 +26,8 @@ Json readJson(const fs::path& p) {
 class Headless : public ::testing::Test {
  protected:
   void SetUp() override {
-    out = fs::temp_directory_path() /
-          ("playhouse-app-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    out = fs::temp_directory_path() / ("playhouse-app-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(out);
     fs::create_directories(out);
     options.runtime.contentDir = PH_CONTENT_DIR;
@@ -79,7 +80,7 @@ TEST(Check, ShippedContentIsClean) {
 }
 
 TEST(Check, BrokenCopyIsReportedOneLineAProblem) {
-  const fs::path dir = fs::temp_directory_path() / "playhouse-app-broken-content";
+  const fs::path dir = fs::temp_directory_path() / ("playhouse-app-broken-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "scenes");
   fs::create_directories(dir / "templates");

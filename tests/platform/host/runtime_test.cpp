@@ -2,6 +2,7 @@
 #include "platform/host/runtime.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,9 @@ namespace fs = std::filesystem;
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / "playhouse-runtime-test";
+    // One folder per test and process: ctest runs tests side by side.
+    dir = fs::temp_directory_path() / ("playhouse-runtime-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes.json") << R"({"scenes": ["good", "broken", "missing"]})";

@@ -1,6 +1,7 @@
 // Touch scripts: every command parsed, each kind of bad line named by file and line, and the
 // player's frames and touches as the input model receives them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -79,9 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
 class Player : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("playhouse-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("playhouse-player-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes.json") << R"({"scenes": ["empty"]})";
     std::ofstream(dir / "scenes/empty.json")
