@@ -65,7 +65,6 @@ Runtime::Runtime(RuntimeOptions options, std::function<void()> registerGame) : o
   error_ = err;
   setContentDir(options_.contentDir);
   setAnimationClipFolder(options_.contentDir + "/clips");
-  if (!options_.services) return;
   addServices(*engine_, options_);
   audio::loadSounds(options_.contentDir);
 }

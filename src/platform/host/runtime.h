@@ -19,7 +19,6 @@ struct RuntimeOptions {
   std::string prefsFile;   // the settings file; empty: the user's preference folder
   std::uint64_t seed = 1;  // the random source's start
   bool headless = true;    // no window, no sound device
-  bool services = true;    // false: classes only, no services (the content check)
 };
 
 class Runtime {
