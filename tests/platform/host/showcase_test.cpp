@@ -1,7 +1,7 @@
 // The engine services together in one headless run, through the same runner as `playhouse run`:
 // a bear strolling under its animation clip (which also switches its balloon on and rings a chime
 // by an event), a Play button pulsing under a looping tween, and sounds at known frames.
-// Copies of the shots stay in the test's working folder (showcase/) for a look.
+// Copies of the shots stay in the temporary folder (playhouse-showcase/) for a look.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,11 +102,11 @@ class ShowcaseRun : public ::testing::Test {
   }
   static void TearDownTestSuite() { scratch.reset(); }
 
-  // Copies the shots to showcase/ in the working folder; test programs may run side by side, so
-  // each file arrives whole by a rename.
+  // Copies the shots to playhouse-showcase/ in the temporary folder, away from any source tree;
+  // test programs may run side by side, so each file arrives whole by a rename.
   static void keepShots() {
     std::error_code ec;
-    const fs::path keep = fs::current_path() / "showcase";
+    const fs::path keep = fs::temp_directory_path() / "playhouse-showcase";
     fs::create_directories(keep, ec);
     for (const char* name : {"early", "half_second"}) {
       const fs::path tmp = keep / (std::string(name) + ".png." + std::to_string(::getpid()));
