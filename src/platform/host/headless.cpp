@@ -129,6 +129,7 @@ int runHeadless(const RunOptions& options, const std::function<void()>& register
       std::fprintf(stderr, "%s\n", err.c_str());
       return 1;
     }
+  log::clearCapture();  // the dump's log is this run's
   Runtime runtime(options.runtime, registerGame);
   if (!runtime.error().empty()) {
     std::fprintf(stderr, "%s\n", runtime.error().c_str());

@@ -58,6 +58,10 @@ Runtime::Runtime(RuntimeOptions options, std::function<void()> registerGame) : o
   loader_ = std::make_unique<ContentLoader>(options_.contentDir);
   loader_->setErrorListener([this](const std::string&) { contentErrors_++; });
   loader_->install(*engine_);
+  // A fresh start, also for a second run in one process (tests): the shared static flags and the
+  // screen services as they were first registered.
+  Statics::resetAll();
+  screen::reset();
   screen::setSize(options_.screenWidth, options_.screenHeight);
   random::seed(options_.seed);
   std::string err = loader_->loadProject(*engine_);
@@ -65,6 +69,7 @@ Runtime::Runtime(RuntimeOptions options, std::function<void()> registerGame) : o
   error_ = err;
   setContentDir(options_.contentDir);
   setAnimationClipFolder(options_.contentDir + "/clips");
+  if (!options_.services) return;
   addServices(*engine_, options_);
   audio::loadSounds(options_.contentDir);
 }
