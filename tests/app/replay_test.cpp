@@ -65,7 +65,11 @@ TEST_F(Headless, BadScriptOrSceneEndsWithStatusOne) {
   options.scene = kFixtures + "/drag_room.json";
   options.script = (out / "bad.txt").string();
   EXPECT_EQ(runHeadless(options, registerGameClasses), 1);
-  EXPECT_FALSE(fs::exists(options.dump));  // a script that does not parse never starts
+  EXPECT_FALSE(fs::exists(options.dump));               // a script that does not parse never starts
+  std::ofstream(out / "lift.txt") << "wait 0.1\nup\n";  // no finger is down
+  options.script = (out / "lift.txt").string();
+  EXPECT_EQ(runHeadless(options, registerGameClasses), 1);
+  EXPECT_EQ(readJson(options.dump)["frame"], 6);  // the state where it stopped
   options.script.clear();
   options.scene = "attic";
   EXPECT_EQ(runHeadless(options, registerGameClasses), 1);

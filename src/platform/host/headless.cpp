@@ -141,17 +141,18 @@ int runHeadless(const RunOptions& options, const std::function<void()>& register
   }
   ScriptPlayer player(runtime, options);
   const std::string err = player.play(script);
-  if (!err.empty()) {
+  if (!err.empty())
     std::fprintf(stderr, "%s\n", err.c_str());
-    return 1;
-  }
-  player.frames(options.frames);
+  else
+    player.frames(options.frames);
+  // Also after a failed command: the dump then shows the state the script stopped in.
   if (!options.dump.empty()) {
     if (std::string w = writeJson(dumpState(runtime.engine()), options.dump); !w.empty()) {
       std::fprintf(stderr, "%s\n", w.c_str());
       return 1;
     }
   }
+  if (!err.empty()) return 1;
   if (runtime.contentErrors() > 0) {
     std::fprintf(stderr, "the run met %d content error(s); see the log above\n", runtime.contentErrors());
     return 1;
