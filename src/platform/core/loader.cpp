@@ -796,14 +796,11 @@ SceneObject* ContentLoader::copyObject(SceneObject& original, Transform* parent,
   CopyWriter writer(original.transform());
   const Json j = writeObject(original, writer);
   SceneReader reader(*this, problems);
+  // The writer made every path into the copy relative, so absolute ones all mean the live scene.
   auto scope = std::make_shared<Scope>();
-  scope->kind = Scope::Kind::Template;
-  scope->rootName = original.name();
-  scope->outer = std::make_shared<Scope>();
   const std::string path = objectPath(original);
   SceneObject* o = reader.readObject(j, parent, reader.keep(path), reader.keep("copy of " + path), scope, 0);
   if (!o) return nullptr;
-  scope->roots.push_back(&o->transform());
   if (!parent) {  // a root copy stands where the original stands
     o->transform().setPosition(original.transform().position());
     o->transform().setRotation(original.transform().rotation());

@@ -170,6 +170,15 @@ TEST_F(Scenes, CopiesAreNamedCloneAndPointIntoThemselves) {
   EXPECT_NEAR(b->transform().position().x, 3.0f, 1e-6f);
   engine.frame(0.1f);
   EXPECT_TRUE(pb->started());
+  // A reference out of a copy to another object of the same name stays on that object.
+  SceneObject& shelf = engine.createObject("shelf");
+  SceneObject& lampOnShelf = engine.createObject("lamp", &shelf.transform());
+  engine.createObject("lamp");  // a root of the same name
+  SceneObject& bulb = engine.createObject("bulb", engine.roots().back());
+  lampOnShelf.addComponent<Probe>().other = &bulb;
+  SceneObject* c = engine.instantiate(TemplateRef{"", &lampOnShelf});
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->getComponent<Probe>()->other.get(), &bulb);
   // A broken template gives null and a line naming it.
   EXPECT_EQ(engine.instantiate(TemplateRef{"ghost", {}}), nullptr);
   EXPECT_TRUE(log::contains("template \"ghost\": no such template (templates/ghost.json)"));
