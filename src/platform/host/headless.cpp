@@ -49,8 +49,6 @@ std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c)
       if (down_[f])
         return at + (c.op == Op::Down ? "down" : "tap") + ": finger " + std::to_string(f) + " is already down";
       input->fingerDown(f, c.args[0], c.args[1]);
-      x_[f] = c.args[0];
-      y_[f] = c.args[1];
       down_[f] = true;
       frames(1);
       if (c.op == Op::Tap) {
@@ -63,8 +61,6 @@ std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c)
       if (auto e = needInput(); !e.empty()) return e;
       if (!down_[f]) return at + "move: finger " + std::to_string(f) + " is not down";
       input->fingerMove(f, c.args[0], c.args[1]);
-      x_[f] = c.args[0];
-      y_[f] = c.args[1];
       frames(1);
       return {};
     case Op::Drag: {
@@ -73,9 +69,7 @@ std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c)
       const int n = std::max(1, framesFor(c.args[4], options_.dt));
       for (int i = 1; i <= n; ++i) {
         const float t = float(i) / float(n);
-        x_[f] = c.args[0] + (c.args[2] - c.args[0]) * t;
-        y_[f] = c.args[1] + (c.args[3] - c.args[1]) * t;
-        input->fingerMove(f, x_[f], y_[f]);
+        input->fingerMove(f, c.args[0] + (c.args[2] - c.args[0]) * t, c.args[1] + (c.args[3] - c.args[1]) * t);
         frames(1);
       }
       return {};

@@ -32,8 +32,6 @@ class ScriptPlayer {
   Runtime& runtime_;
   const RunOptions& options_;
   bool down_[kMaxFingers] = {};
-  float x_[kMaxFingers] = {};
-  float y_[kMaxFingers] = {};
   long framesRun_ = 0;
 };
 
