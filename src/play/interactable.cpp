@@ -299,7 +299,11 @@ void Interactable::ResetMe() {
     return;
   }
   Transform* startParent = initParent.get();
-  const bool spotTaken = initChildOfPAO && startParent && startParent->childCount() > 0;
+  // Taken means held by another object: an object still on its own spot (one carried on a tray that
+  // flies back) would otherwise be let go there and could fall off.
+  bool spotTaken = false;
+  if (initChildOfPAO && startParent)
+    for (const Transform* c : startParent->children()) spotTaken = spotTaken || c != &transform();
 
   transform().setParent(startParent, false);
   transform().setLocalScale(originalScale);
