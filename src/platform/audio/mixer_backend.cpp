@@ -94,7 +94,7 @@ class Mixer final : public Backend {
       return 0;
     }
     if (paused) Mix_Pause(ch);
-    Mix_Volume(ch, volumeOf(gain));
+    Mix_Volume(ch, paused ? 0 : volumeOf(gain));
     const int id = next_++;
     channels_[std::size_t(ch)] = id;
     voices_[id] = {ch, paused};
@@ -112,7 +112,9 @@ class Mixer final : public Backend {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     Voice& v = it->second;
-    Mix_Volume(v.channel, volumeOf(gain));
+    // A held voice is also silenced: the mixer ignores a pause made in the first millisecond
+    // after the device opens (it stores the pause as the tick count, which is then 0).
+    Mix_Volume(v.channel, paused ? 0 : volumeOf(gain));
     if (paused != v.paused) {
       if (paused)
         Mix_Pause(v.channel);
