@@ -310,6 +310,9 @@ void Interactable::ResetMe() {
   transform().setLocalPosition(originalPosition);
   transform().setLocalRotation(originalRotation);
 
+  // The pick switched off the areas this object carries; one that flies back must take things again,
+  // before what it carries is reset, so a load whose point is taken can go to a free one.
+  enableInnerAreas();
   for (Interactable* inner : object().getComponentsInChildren<Interactable>(false))
     if (inner != this) inner->ResetMe();
 
@@ -319,8 +322,6 @@ void Interactable::ResetMe() {
     if (Sprite* own = object().getComponent<Sprite>()) own->picture = initSprite;
 
   if (Collider* col = object().getComponent<Collider>()) col->setEnabled(true);
-  // The pick switched off the areas this object carries; one that flies back must take things again.
-  enableInnerAreas();
   onResetCollider();
 
   if (spotTaken) {

@@ -27,6 +27,33 @@ TEST_F(ReviewResetTest, ATrayThatFliesBackKeepsTheCupItCarries) {
   EXPECT_EQ(cup.spriteSet().front()->sortingLayer, "Default");
 }
 
+// The cup's starting point on the tray now holds another object: flying back with the tray, the
+// cup takes the tray's free point, since the tray's area takes things again before its load is reset.
+TEST_F(ReviewResetTest, ACupWhoseTraySpotIsTakenMovesToTheTraysFreePoint) {
+  ground("floor", {0, -2}, 6);
+  Interactable& tray = item("tray", {0, 0}, 5, 2.0f);
+  PlacingObjectData& top = area("tray_top", {0, 0.1f}, {2.0f, 0.4f}, {{-0.5f, 0}, {0.5f, 0}}, 5, &tray.transform());
+  Interactable& cup = item("cup", {0.5f, 0.1f}, 8, 0.3f, top.arrayOfPoints[1].get());
+  cup.ChildOfPAO = true;
+  allow(cup, top);
+  Interactable& other = item("other", {-2, -2}, 8, 0.3f);
+  allow(other, top);
+  frames(1);
+  dragDrop({0.5f, 0.1f}, {-0.5f, 0.1f});
+  ASSERT_EQ(cup.transform().parent(), top.arrayOfPoints[0].get());
+  dragDrop({-2, -2}, {0.5f, 0.1f});
+  ASSERT_EQ(other.transform().parent(), top.arrayOfPoints[1].get());
+
+  press({0, -0.6f});
+  ASSERT_EQ(ItemMover::selectedItem.get(), &tray.object());
+  moveTo({8, 3});  // past the floor's end: nothing below
+  release();
+  seconds(1.0f);
+  EXPECT_EQ(tray.transform().position(), glm::vec3(0));
+  EXPECT_EQ(cup.transform().parent(), top.arrayOfPoints[0].get());
+  EXPECT_NEAR(other.transform().position().x, -2.0f, 1e-4);  // back on its own start
+}
+
 // Reset in place: an object still on its starting point stays there; one whose point holds
 // another object is dropped again.
 TEST_F(ReviewResetTest, OnlyAnotherObjectMakesTheStartingSpotTaken) {
