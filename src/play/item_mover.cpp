@@ -126,8 +126,9 @@ void ItemMover::OnTouchBegin(glm::vec3 screenPosition) {
 }
 
 float ItemMover::scaleAtHeight(float y, bool character) const {
-  // (TopYLimit + y - TopYLimit) / BottomYLimit: the top limit takes no part.
-  const float t = std::clamp((TopYLimit + y - TopYLimit) / BottomYLimit, 0.0f, 1.0f);
+  // The top limit cancels out of (TopYLimit + y - TopYLimit) / BottomYLimit; left in, a large one
+  // would round the height away.
+  const float t = std::clamp(y / BottomYLimit, 0.0f, 1.0f);
   const float lo = character ? character_minScaling : minScaling;
   const float hi = character ? character_maxScaling : maxScaling;
   return lo + (hi - lo) * t;

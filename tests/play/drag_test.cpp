@@ -135,8 +135,12 @@ TEST_F(DragTest, HeightScalingFollowsTheObjectsHeight) {
                         {-3.5f, false, 1.0f}, {0.5f, true, 0.1f},  {-1.0f, true, 0.25f}, {-2.5f, true, 0.4f}};
   ItemMover& mover = *mover_;
   for (const Case& c : cases) EXPECT_NEAR(mover.scaleAtHeight(c.y, c.character), c.scale, 1e-5) << c.y;
-  mover.TopYLimit = 37;  // takes no part
-  EXPECT_NEAR(mover.scaleAtHeight(-1.0f, false), 0.7f, 1e-5);
+  for (float top : {37.0f, -250.0f, 1.0e7f}) {  // takes no part, however large
+    mover.TopYLimit = top;
+    EXPECT_NEAR(mover.scaleAtHeight(-1.0f, false), 0.7f, 1e-5) << top;
+    EXPECT_NEAR(mover.scaleAtHeight(-1.3f, false), 0.79f, 1e-5) << top;
+  }
+  mover.TopYLimit = 0;
 
   // Through a real drag, a mirrored object is drawn unmirrored while carried.
   Interactable& toy = item("toy", {0, 0});
