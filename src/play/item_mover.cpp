@@ -32,6 +32,9 @@ void ItemMover::reflect(ClassBuilder<ItemMover>& c) {
       .field("curScreenPoint", &ItemMover::curScreenPoint)
       .field("curPosition", &ItemMover::curPosition)
       .field("screenMaxHeight", &ItemMover::screenMaxHeight);
+  c.validate([](const ItemMover& m, std::vector<std::string>& problems) {
+    if (m.BottomYLimit == 0.0f) problems.push_back("BottomYLimit: 0 leaves the height scaling no band to scale over");
+  });
 }
 
 void registerItemMoverStatics() {
@@ -128,7 +131,8 @@ void ItemMover::OnTouchBegin(glm::vec3 screenPosition) {
 float ItemMover::scaleAtHeight(float y, bool character) const {
   // The top limit cancels out of (TopYLimit + y - TopYLimit) / BottomYLimit; left in, a large one
   // would round the height away.
-  const float t = std::clamp(y / BottomYLimit, 0.0f, 1.0f);
+  // A bottom limit of 0 leaves no band to scale over (and 0 / 0 is not a number): the smallest scale.
+  const float t = BottomYLimit != 0.0f ? std::clamp(y / BottomYLimit, 0.0f, 1.0f) : 0.0f;
   const float lo = character ? character_minScaling : minScaling;
   const float hi = character ? character_maxScaling : maxScaling;
   return lo + (hi - lo) * t;

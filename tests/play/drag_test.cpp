@@ -1,4 +1,6 @@
 // Picking, carrying and letting go, driven through the touch model.
+#include <cmath>
+
 #include "play_fixture.h"
 
 namespace playtest {
@@ -141,6 +143,13 @@ TEST_F(DragTest, HeightScalingFollowsTheObjectsHeight) {
     EXPECT_NEAR(mover.scaleAtHeight(-1.3f, false), 0.79f, 1e-5) << top;
   }
   mover.TopYLimit = 0;
+  // A bottom limit of 0 has no band to scale over: never a scale that is not a number.
+  mover.BottomYLimit = 0;
+  for (float y : {-1.0f, 0.0f, 1.0f}) EXPECT_TRUE(std::isfinite(mover.scaleAtHeight(y, false))) << y;
+  std::vector<std::string> problems;
+  mover.classInfo().validateAll(mover, problems);
+  EXPECT_EQ(problems, (std::vector<std::string>{"BottomYLimit: 0 leaves the height scaling no band to scale over"}));
+  mover.BottomYLimit = -2;
 
   // Through a real drag, a mirrored object is drawn unmirrored while carried.
   Interactable& toy = item("toy", {0, 0});
