@@ -23,6 +23,23 @@ PlacingObjectData* enabledArea(Collider& c) {
   return area && area->enabled() ? area : nullptr;
 }
 
+// Objects whose flight back is under way right now.
+std::vector<const Interactable*> flyingBack;
+
+// A drop that found nowhere to land sends the object back to its start. When its start spot is
+// taken, ResetMe drops it again from there; if that drop finds nowhere either, a second flight back
+// would start the same drop again without end. It stays at its start then, as a free object.
+void flyBack(Interactable& it) {
+  if (std::find(flyingBack.begin(), flyingBack.end(), &it) != flyingBack.end()) {
+    it.ChangeMySortingOrderAccordingToWorld();
+    ItemMover::stop = false;
+    return;
+  }
+  flyingBack.push_back(&it);
+  it.ResetMe();
+  flyingBack.erase(std::find(flyingBack.begin(), flyingBack.end(), &it));
+}
+
 }  // namespace
 
 void Interactable::InteractedWith() {
@@ -64,7 +81,7 @@ void Interactable::InteractedWith() {
   }
   Collider* ground = below.get();
   if (!ground) {
-    ResetMe();
+    flyBack(*this);
     return;
   }
   transform().setParent(ground->transform().parent(), true);
@@ -264,7 +281,7 @@ void Interactable::DetectNearestGround(bool onGround) {
   }
   if (!chosen) {
     // Left as it is, the object would stay on the drag layer, where no finger can pick it again.
-    ResetMe();
+    flyBack(*this);
     return;
   }
   Ref<Interactable> self = this;
