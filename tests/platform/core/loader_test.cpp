@@ -107,6 +107,8 @@ struct Broken {
   const char* expected;  // the whole error text
 };
 
+void PrintTo(const Broken& b, std::ostream* os) { *os << b.what; }
+
 class BrokenContent : public Loading, public ::testing::WithParamInterface<Broken> {};
 
 TEST_P(BrokenContent, NamesFileObjectComponentAndField) {

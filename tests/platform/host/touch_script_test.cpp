@@ -51,6 +51,8 @@ struct BadLine {
   const char* expected;
 };
 
+void PrintTo(const BadLine& b, std::ostream* os) { *os << b.line; }
+
 class TouchScriptErrors : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(TouchScriptErrors, NameFileAndLine) {
