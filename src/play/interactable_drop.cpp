@@ -238,18 +238,21 @@ int Interactable::FindNearestAvailableChildPointInArea(int Index) {
 
   const glm::vec3 me = transform().position();
   std::vector<float> value(area->arrayOfPoints.size(), 100.0f);
+  std::vector<bool> taken(value.size(), true);  // a point that is gone counts as taken
   for (std::size_t i = 0; i < value.size(); ++i) {
     Transform* point = area->arrayOfPoints[i].get();
-    if (!point) continue;  // a point that is gone counts as taken
+    if (!point) continue;
     if (point->childCount() == 0)
       value[i] = glm::distance(me, point->position());
     else if (transform().parent() == point)
       value[i] = -1.0f;
+    taken[i] = point->childCount() > 0 && transform().parent() != point;
   }
   int result = value[0] == 100.0f ? -1 : 0;
   float best = value[0];
   for (std::size_t i = 1; i < value.size(); ++i) {
-    if (value[i] < best) {
+    // A taken point (100) would beat a free first point farther than that: it is never chosen.
+    if (!taken[i] && value[i] < best) {
       best = value[i];
       result = int(i);
     }
