@@ -114,9 +114,11 @@ void sound_controller::update() {
     if (ph::AudioSource* click = sound(kClick)) click->volume = 1;
     exemptMusic();
     exemptClick(true, true);
-  } else if (soundOn == "off" && !delayPending_) {
+  } else if (soundOn == "off" && (!delayPending_ || !playlmusic)) {
     // One run at a time: a run started every frame would pile up without end while game time
     // stands still (a popup stops it), and each later run would only set the same silence again.
+    // A run that owes the confirmation click starts at once, even beside an older one, so
+    // switching off again within 0.3 s still clicks and shows the icon in that frame.
     startRoutine(delay());
   }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The per-scene keeper of the music and sound switches: the scene's numbered sounds (played only
 // while sounds are on), the two switch buttons and their icons, and the per-frame application of
-// the stored switches to the master volume and the music source.
+// the stored switches to the master volume and the music source. While sounds are off, one run of
+// the delay waits at a time rather than a new one every frame: runs cannot pile up while game time
+// stands still, and after switching sounds on at most one late run silences a single frame.
 #include <string>
 #include <vector>
 

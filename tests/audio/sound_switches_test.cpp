@@ -221,6 +221,28 @@ TEST_F(SoundSwitches, TheDelayDoesNotPileUpWhileGameTimeStandsStill) {
   EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 0.0f);
 }
 
+// The time scale while the switch is worked: in play, and behind a popup that stops game time.
+class SoundSwitchesAtTimeScale : public SoundSwitches, public ::testing::WithParamInterface<float> {};
+
+TEST_P(SoundSwitchesAtTimeScale, SwitchingOffAgainWhileAnEarlierDelayRunsShowsOffAndClicksAtOnce) {
+  build();
+  engine.time().timeScale = GetParam();
+  const long before = frameNow();
+  tapAt(kSoundButton);  // off: the first run waits 0.3 s
+  tapAt(kSoundButton);  // on again
+  EXPECT_EQ(keeper->soundsp->picture, keeper->soundon);
+  tapAt(kSoundButton);  // off again, well inside the first run
+  EXPECT_EQ(store->getString("sound_on"), "off");
+  EXPECT_EQ(keeper->soundsp->picture, keeper->soundoff);
+  EXPECT_EQ(playsOf("click", before), 2);
+  engine.time().timeScale = 1;
+  seconds(0.35f);
+  EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 0.0f);
+  EXPECT_EQ(playsOf("click", before), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayAndPopup, SoundSwitchesAtTimeScale, ::testing::Values(1.0f, 0.0f));
+
 TEST_F(SoundSwitches, ANumberOutsideTheListPlaysNothing) {
   build();
   keeper->playsound(65);
