@@ -299,11 +299,8 @@ void Interactable::ResetMe() {
     return;
   }
   Transform* startParent = initParent.get();
-  // Taken means held by another object: an object still on its own spot (one carried on a tray that
-  // flies back) would otherwise be let go there and could fall off.
-  bool spotTaken = false;
-  if (initChildOfPAO && startParent)
-    for (const Transform* c : startParent->children()) spotTaken = spotTaken || c != &transform();
+  // The object itself counts when it is still there: it is then dropped again where it stands.
+  const bool spotTaken = initChildOfPAO && startParent && startParent->childCount() > 0;
 
   transform().setParent(startParent, false);
   transform().setLocalScale(originalScale);

@@ -54,13 +54,15 @@ TEST_F(ReviewResetTest, ACupWhoseTraySpotIsTakenMovesToTheTraysFreePoint) {
   EXPECT_NEAR(other.transform().position().x, -2.0f, 1e-4);  // back on its own start
 }
 
-// Reset in place: an object still on its starting point stays there; one whose point holds
-// another object is dropped again.
-TEST_F(ReviewResetTest, OnlyAnotherObjectMakesTheStartingSpotTaken) {
+// Reset in place: an object still on its starting point counts as taking it, so it is dropped
+// again where it stands and lands on the nearest free point of its area, its own; one whose
+// point holds another object and that may not go on the area falls to the floor.
+TEST_F(ReviewResetTest, AResetInPlaceDropsTheObjectAgain) {
   ground("floor", {0, -2}, 20);
   PlacingObjectData& t = area("table", {0, 0}, {4, 1}, {{0, 0}, {1.2f, 0}}, 5);
   Interactable& plate = item("plate", {0, 0}, 6, 0.6f, t.arrayOfPoints[0].get());
   plate.ChildOfPAO = true;
+  allow(plate, t);
   Interactable& spoon = item("spoon", {1.2f, 0}, 6, 0.3f, t.arrayOfPoints[1].get());
   spoon.ChildOfPAO = true;
   frames(1);
