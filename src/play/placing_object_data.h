@@ -17,21 +17,21 @@ class PlacingObjectData : public ph::Behaviour {
   PH_CLASS(PlacingObjectData, ph::Behaviour)
 
  public:
-  bool isTouchedObjectReset = false;          // a placed object shrinks away and goes back to its start
-  bool isManualMode = false;                  // keep the order and layer below as set
-  ph::Ref<ph::Sprite> objectForReference_SP;  // the sprite that draws the area
-  int sortingOrderOfPlacingObject = 0;        // placed objects are drawn from this order up
-  std::string sortingLayerNameOfPlacingObject = "Default";
-  bool isAutoGet = false;                              // points are the area's direct children
-  std::vector<ph::Ref<ph::Transform>> arrayOfPoints;   // where objects are placed; none: the area holds them
-  bool ResetHandItemsOnPlace = false;                  // a character placed here lets go of what it holds
-  bool SetMeAfterPlacing = false;                      // sort the placed object when it has arrived
-  bool UseAnimattorOfParent = false;                   // clipToPlay goes to MyParent, held while point 0 is taken
-  ph::Ref<ph::AnimationPlayer> MyParent;               // the owner's animation player
-  ph::AnimationClipRef clipToPlay;                     // played when an object is placed here
-  std::vector<std::string> arrayOfObjectPlacedSounds;  // one of them plays on a placement
-  bool isLoopType = false;                             // the placed sound loops on the area's own source
-  float ClipVolume = 0.5f;
+  bool isTouchedObjectReset = false;                        // a placed object shrinks away and goes back to its start
+  bool isManualMode = false;                                // keep the order and layer below as set
+  ph::Ref<ph::Sprite> objectForReference_SP;                // the sprite that draws the area
+  int sortingOrderOfPlacingObject = 0;                      // placed objects are drawn from this order up
+  std::string sortingLayerNameOfPlacingObject = "Default";  // the layer for placed objects (the drop uses "Default")
+  bool isAutoGet = false;                                   // points are the area's direct children
+  std::vector<ph::Ref<ph::Transform>> arrayOfPoints;        // where objects are placed; none: the area holds them
+  bool ResetHandItemsOnPlace = false;                       // a character placed here lets go of what it holds
+  bool SetMeAfterPlacing = false;                           // sort the placed object when it has arrived
+  bool UseAnimattorOfParent = false;                        // clipToPlay goes to MyParent, held while point 0 is taken
+  ph::Ref<ph::AnimationPlayer> MyParent;                    // the owner's animation player
+  ph::AnimationClipRef clipToPlay;                          // played when an object is placed here
+  std::vector<std::string> arrayOfObjectPlacedSounds;       // one of them plays on a placement
+  bool isLoopType = false;                                  // the placed sound loops on the area's own source
+  float ClipVolume = 0.5f;                                  // volume of the area's loop source
   ph::Event<ph::Transform*> OnObjectPlaced;  // an object has arrived on this point (delegate ObjectPlacedTo)
   ph::Ref<ph::AudioSource> myAudioSource;    // made on the first frame when isLoopType
   ph::Ref<ph::Collider> myCollider2D;        // the area's own collider, taken on the first frame

@@ -62,14 +62,13 @@ TEST_P(PointChoice, TheDecisionTakesThePointTheRulesGive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PointChoice,
-    ::testing::Values(
-        PointCase{"nearest_free", {{0.5f, 0}, {0.8f, 0}, {0.6f, 0}}, {0}, -1, {0, 0}, 2},
-        PointCase{"equal_distances_lower_index", {{1, 0}, {-1, 0}, {0, 1}}, {}, -1, {0, 0}, 0},
-        PointCase{"all_taken", {{1, 0}, {-1, 0}}, {0, 1}, -1, {0, 0}, -1},
-        PointCase{"first_taken_rest_100_away", {{0.5f, 0}, {150, 0}}, {0}, -1, {0, 0}, -1},
-        PointCase{"first_free_far_away_still_counts", {{150, 0}, {0.5f, 0}}, {1}, -1, {0, 0}, 0},
-        PointCase{"far_ones_compared_among_themselves", {{150, 0}, {120, 0}}, {}, -1, {0, 0}, 1},
-        PointCase{"own_point_kept_over_a_nearer_one", {{1.5f, 0}, {0.1f, 0}}, {}, 0, {0.1f, 0}, 0}),
+    ::testing::Values(PointCase{"nearest_free", {{0.5f, 0}, {0.8f, 0}, {0.6f, 0}}, {0}, -1, {0, 0}, 2},
+                      PointCase{"equal_distances_lower_index", {{1, 0}, {-1, 0}, {0, 1}}, {}, -1, {0, 0}, 0},
+                      PointCase{"all_taken", {{1, 0}, {-1, 0}}, {0, 1}, -1, {0, 0}, -1},
+                      PointCase{"first_taken_rest_100_away", {{0.5f, 0}, {150, 0}}, {0}, -1, {0, 0}, -1},
+                      PointCase{"first_free_far_away_still_counts", {{150, 0}, {0.5f, 0}}, {1}, -1, {0, 0}, 0},
+                      PointCase{"far_ones_compared_among_themselves", {{150, 0}, {120, 0}}, {}, -1, {0, 0}, 1},
+                      PointCase{"own_point_kept_over_a_nearer_one", {{1.5f, 0}, {0.1f, 0}}, {}, 0, {0.1f, 0}, 0}),
     [](const ::testing::TestParamInfo<PointCase>& i) { return std::string(i.param.name); });
 
 // A cup that starts on a shelf point high on a wall with no floor below it anywhere. Another cup
