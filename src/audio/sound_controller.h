@@ -2,8 +2,9 @@
 // The per-scene keeper of the music and sound switches: the scene's numbered sounds (played only
 // while sounds are on), the two switch buttons and their icons, and the per-frame application of
 // the stored switches to the master volume and the music source. While sounds are off, one run of
-// the delay waits at a time rather than a new one every frame: runs cannot pile up while game time
-// stands still, and after switching sounds on at most one late run silences a single frame.
+// the delay waits at a time rather than a new one every frame (only a run that owes the confirmation
+// click starts beside it): runs cannot pile up while game time stands still, and a run still
+// waiting when sounds are switched on silences only the frame it ends in.
 #include <string>
 #include <vector>
 
