@@ -150,39 +150,46 @@ SceneObject* Engine::find(std::string_view nameOrPath) const {
       }
     return nullptr;
   }
-  std::vector<Transform*> stack;
-  auto rs = roots();
-  for (auto it = rs.rbegin(); it != rs.rend(); ++it) stack.push_back(*it);
-  while (!stack.empty()) {
-    Transform* t = stack.back();
-    stack.pop_back();
-    SceneObject& o = t->object();
-    if (!o.activeSelf() || o.destroyed()) continue;
-    if (o.name() == path) return &o;
-    for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
-  }
-  return nullptr;
+  SceneObject* found = nullptr;
+  visitActive([&](SceneObject& o) {
+    if (o.name() != path) return true;
+    found = &o;
+    return false;
+  });
+  return found;
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
+  visitActive([&](SceneObject& o) {
+    if (o.tag() == tag) out.push_back(&o);
+    return true;
+  });
+  return out;
+}
+
+void Engine::visitActive(const std::function<bool(SceneObject&)>& visit) const {
   std::vector<Transform*> stack;
-  auto rs = roots();
+  const auto rs = roots();
   for (auto it = rs.rbegin(); it != rs.rend(); ++it) stack.push_back(*it);
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
     SceneObject& o = t->object();
     if (!o.activeSelf() || o.destroyed()) continue;
-    if (o.tag() == tag) out.push_back(&o);
+    if (!visit(o)) return;
     for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
   }
-  return out;
 }
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {
-  auto all = findAllWithTag(tag);
-  return all.empty() ? nullptr : all.front();
+  SceneObject* found = nullptr;
+  visitActive([&](SceneObject& o) {
+    if (o.tag() != tag) return true;
+    found = &o;
+    return false;
+  });
+  return found;
 }
 
 SceneObject* Engine::instantiate(const TemplateRef& t, Transform* parent) {

@@ -199,6 +199,8 @@ class Engine {
     bool dead = false;
   };
 
+  // Depth first over active objects in hierarchy order, until `visit` returns false.
+  void visitActive(const std::function<bool(SceneObject&)>& visit) const;
   void runStarts();
   void runUpdates();
   void runLateUpdates();
@@ -255,5 +257,17 @@ class Engine {
   bool appPaused_ = false;
   bool quitRequested_ = false;
 };
+
+// Calls `call` on each live behaviour of an object that is not going away. The list is taken
+// first, so a call may add or remove components.
+template <class Call>
+void forEachLiveBehaviour(SceneObject& o, Call call) {
+  if (o.destroyed()) return;
+  std::vector<Ref<Behaviour>> list;
+  for (const auto& c : o.components())
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
+  for (auto& r : list)
+    if (Behaviour* b = r.get(); b && b->isActiveAndEnabled() && !b->object().destroyed()) call(*b);
+}
 
 }  // namespace ph

@@ -9,16 +9,6 @@ PointerSample fromInput() {
   return {Input::pointerDown(), Input::pointerHeld(), Input::pointerUp(), Input::pointerPosition()};
 }
 
-template <class Call>
-void sendPointer(SceneObject& o, Call call) {
-  if (o.destroyed()) return;
-  std::vector<Ref<Behaviour>> list;
-  for (const auto& c : o.components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
-  for (auto& r : list)
-    if (Behaviour* b = r.get(); b && b->isActiveAndEnabled() && !b->object().destroyed()) call(*b);
-}
-
 }  // namespace
 
 // The press goes to the collider under the pointer whose object is drawn on top; the drag (every
@@ -35,13 +25,13 @@ void PhysicsWorld::pointer() {
     }
     if (top) {
       pressed_ = &top->object();
-      sendPointer(top->object(), [](Behaviour& b) { b.onPointerDown(); });
+      forEachLiveBehaviour(top->object(), [](Behaviour& b) { b.onPointerDown(); });
     }
   } else if (s.held) {
-    if (SceneObject* o = pressed_.get()) sendPointer(*o, [](Behaviour& b) { b.onPointerDrag(); });
+    if (SceneObject* o = pressed_.get()) forEachLiveBehaviour(*o, [](Behaviour& b) { b.onPointerDrag(); });
   }
   if (s.up) {
-    if (SceneObject* o = pressed_.get()) sendPointer(*o, [](Behaviour& b) { b.onPointerUp(); });
+    if (SceneObject* o = pressed_.get()) forEachLiveBehaviour(*o, [](Behaviour& b) { b.onPointerUp(); });
     pressed_.reset();
   }
 }

@@ -72,19 +72,8 @@ void sortByCreation(std::vector<Collider*>& v) {
 
 enum class Contact { Enter, Stay, Exit };
 
-// Trigger and pointer callbacks go to the live behaviours of an object that is not going away.
-template <class Call>
-void sendToBehaviours(SceneObject& o, Call call) {
-  if (o.destroyed()) return;
-  std::vector<Ref<Behaviour>> list;
-  for (const auto& c : o.components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
-  for (auto& r : list)
-    if (Behaviour* b = r.get(); b && b->isActiveAndEnabled() && !b->object().destroyed()) call(*b);
-}
-
 void sendContact(Collider& self, Collider& other, Contact kind) {
-  sendToBehaviours(self.object(), [&](Behaviour& b) {
+  forEachLiveBehaviour(self.object(), [&](Behaviour& b) {
     switch (kind) {
       case Contact::Enter:
         b.onTriggerEnter(other);
