@@ -123,16 +123,22 @@ void Interactable::placeIntoArea(PlacingObjectData& area) {
   lastInteractedWithObject = &area.object();
 }
 
-void Interactable::placeOnPoint(PlacingObjectData& area, int k) {
-  Transform* point = area.arrayOfPoints[std::size_t(k)].get();
-  if (!point) return;
+// The start of both placements on a point: the placed sound, the point as parent, the object's
+// own scale and turn, and its sorting unless the area sorts once the object has arrived.
+void Interactable::attachToPoint(PlacingObjectData& area, Transform& point) {
   PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType, area.myAudioSource.get());
-  transform().setParent(point, true);
+  transform().setParent(&point, true);
   ChildOfPAO = true;
   transform().setLocalScale(originalScale);
   transform().setLocalRotation(originalRotation);
   if (!area.SetMeAfterPlacing) ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), "Default");
   enableInnerAreas();
+}
+
+void Interactable::placeOnPoint(PlacingObjectData& area, int k) {
+  Transform* point = area.arrayOfPoints[std::size_t(k)].get();
+  if (!point) return;
+  attachToPoint(area, *point);
 
   Ref<Interactable> self = this;
   Ref<PlacingObjectData> areaRef = &area;
@@ -185,13 +191,7 @@ void Interactable::placeIntoAreaFromAbove(PlacingObjectData& area) {
 void Interactable::placeOnPointFromAbove(PlacingObjectData& area, int k) {
   Transform* point = area.arrayOfPoints[std::size_t(k)].get();
   if (!point) return;
-  PlayARandomPlaceOrItemSound(area.arrayOfObjectPlacedSounds, area.isLoopType, area.myAudioSource.get());
-  transform().setParent(point, true);
-  ChildOfPAO = true;
-  transform().setLocalScale(originalScale);
-  transform().setLocalRotation(originalRotation);
-  if (!area.SetMeAfterPlacing) ChangeMySortingOrderAccordingToPlace(area.getSortingOrderToPlace(), "Default");
-  enableInnerAreas();
+  attachToPoint(area, *point);
 
   Ref<Interactable> self = this;
   Ref<PlacingObjectData> areaRef = &area;
