@@ -123,7 +123,7 @@ class Interactable : public ph::Behaviour {
  private:
   // The four placements of the drop decision.
   void placeIntoArea(PlacingObjectData& area);                 // A: circle, no points
-  void attachToPoint(PlacingObjectData& area, Transform& point);
+  void attachToPoint(PlacingObjectData& area, ph::Transform& point);
   void placeOnPoint(PlacingObjectData& area, int k);           // B: circle, point k
   void placeIntoAreaFromAbove(PlacingObjectData& area);        // C: ray, no points
   void placeOnPointFromAbove(PlacingObjectData& area, int k);  // D: ray, point k
