@@ -55,6 +55,7 @@ std::vector<std::string> checkContent(const std::string& contentDir, const std::
   if (registerGame) registerGame();
   setContentDir(contentDir);
   setAnimationClipFolder(contentDir + "/clips");
+  audio::loadSounds(contentDir, false);  // so clip names in scenes are checked; its own problems come below
   std::vector<std::string> problems;
   {
     Engine engine;
