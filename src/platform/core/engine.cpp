@@ -53,7 +53,7 @@ bool Engine::hasInstance() { return instance_ != nullptr; }
 SceneObject& Engine::createObject(std::string name, Transform* parent) {
   auto o = std::make_unique<SceneObject>(std::move(name));
   SceneObject& ref = *o;
-  index_[o.get()] = owned_.size();
+  o->ownedAt_ = owned_.size();
   owned_.push_back(std::move(o));
   if (parent) {
     ref.transform_.parent_ = parent;
@@ -474,13 +474,11 @@ void Engine::destroyNow(SceneObject& o) {
     SceneObject* s = *it;
     s->transform_.children_.clear();
     s->components_.clear();
-    auto found = index_.find(s);
-    if (found == index_.end()) continue;
-    const std::size_t at = found->second;
-    index_.erase(found);
+    const std::size_t at = s->ownedAt_;
+    if (at >= owned_.size() || owned_[at].get() != s) continue;
     if (at != owned_.size() - 1) {
       std::swap(owned_[at], owned_.back());
-      index_[owned_[at].get()] = at;
+      owned_[at]->ownedAt_ = at;
     }
     owned_.pop_back();
   }

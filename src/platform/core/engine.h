@@ -227,8 +227,7 @@ class Engine {
  private:
   std::unordered_map<std::type_index, System*> systemsByType_;
 
-  std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, in no order; see index_
-  std::unordered_map<const SceneObject*, std::size_t> index_;
+  std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, in no order; each knows its place
   std::vector<Transform*> persistentRoots_;
   std::vector<Transform*> sceneRoots_;
   std::vector<Transform*> stagingRoots_;  // a scene being built, not yet in place

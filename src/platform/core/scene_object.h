@@ -96,6 +96,7 @@ class SceneObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool persistent_ = false;
+  std::size_t ownedAt_ = 0;  // its place in the engine's list of objects
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };
