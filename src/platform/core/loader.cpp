@@ -127,7 +127,10 @@ class SceneReader final : public ReadContext {
 
   void deferReference(const std::string& path, std::function<std::string(SceneObject&)> bind) override {
     if (fieldOwner_) byOwner_[fieldOwner_].push_back(deferred_.size());
-    deferred_.push_back({path, holder_, scope_, std::move(bind), at_, fieldOwner_, fieldName_});
+    // The key of the file is gone by the time references are bound: name the field by its class.
+    Where at = at_;
+    if (fieldName_) at.key = fieldName_;
+    deferred_.push_back({path, holder_, scope_, std::move(bind), at, fieldOwner_, fieldName_});
   }
   const std::string& contentDir() const override { return loader_.contentDir(); }
 
@@ -658,6 +661,9 @@ std::vector<std::string> ContentLoader::buildScene(const std::string& file, std:
       scope->roots.push_back(&o->transform());
       if (roots) roots->push_back(o);
     }
+    // Each root's part of the file goes as soon as it is built: a large scene then never holds
+    // its whole parse tree and its objects at once, and the memory freed is still in the cache.
+    (*objects)[i] = Json();
   }
   reader.resolveAll();
   return problems;
