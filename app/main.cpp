@@ -18,6 +18,7 @@ constexpr const char* kUsage =
     "  playhouse [play] [--scene S] [--screen WxH] [--content DIR] [--prefs FILE]\n"
     "  playhouse run    --scene S [--script FILE] [--frames N] [--screen WxH] [--seed N]\n"
     "                   [--dt SECONDS] [--dump FILE] [--shots DIR] [--content DIR] [--prefs FILE]\n"
+    "                   [--offline]\n"
     "  playhouse check  [--content DIR]\n";
 
 int usageError(const std::string& what) {
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
       std::printf("%s", kUsage);
       return 0;
     }
+    if (a == "--offline" && command == "run") {  // a switch: takes no value
+      opt[a] = "";
+      continue;
+    }
     if (!known->second.count(a)) return usageError("\"" + a + "\" is not an option of " + command);
     if (i + 1 >= args.size()) return usageError(a + " needs a value");
     opt[a] = args[++i];
@@ -68,6 +73,7 @@ int main(int argc, char** argv) {
   ph::RunOptions run;
   run.runtime.contentDir = opt.count("--content") ? opt["--content"] : PH_CONTENT_DIR;
   if (opt.count("--prefs")) run.runtime.prefsFile = opt["--prefs"];
+  run.runtime.online = !opt.count("--offline");
   if (opt.count("--screen")) {
     const std::string& s = opt["--screen"];
     const auto x = s.find('x');

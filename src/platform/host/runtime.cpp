@@ -63,6 +63,7 @@ Runtime::Runtime(RuntimeOptions options, std::function<void()> registerGame) : o
   Statics::resetAll();
   screen::reset();
   screen::setSize(options_.screenWidth, options_.screenHeight);
+  screen::setNetworkReachable(options_.online);
   random::seed(options_.seed);
   std::string err = loader_->loadProject(*engine_);
   if (err.empty()) err = loader_->loadBuildList(*engine_);

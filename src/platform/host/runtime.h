@@ -19,6 +19,7 @@ struct RuntimeOptions {
   std::string prefsFile;   // the settings file; empty: the user's preference folder
   std::uint64_t seed = 1;  // the random source's start
   bool headless = true;    // no window, no sound device
+  bool online = true;      // what the network reachability test answers (run --offline: false)
   bool services = true;    // false: classes and content only, no engine services
 };
 

@@ -13,6 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/store/store.h"
+#include "platform/core/screen.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 
@@ -66,6 +67,14 @@ TEST_F(RuntimeTest, AddsTheServicesInFrameOrder) {
             (std::vector<std::string>{"input", "ui", "physics", "tweens", "animation", "particles", "audio", "store"}));
   EXPECT_EQ(rt.engine().system<Store>()->path(), options.prefsFile);
   EXPECT_STREQ(rt.engine().system<Audio>()->backendName(), "silent");
+}
+
+TEST_F(RuntimeTest, NetworkReachabilityFollowsTheOption) {
+  for (bool online : {false, true}) {
+    options.online = online;
+    Runtime rt(options, {});
+    EXPECT_EQ(screen::networkReachable(), online);
+  }
 }
 
 TEST_F(RuntimeTest, ContentErrorsWhileRunningAreCountedAndTheSceneStays) {
