@@ -167,10 +167,14 @@ struct Renderer::Impl {
   }
 
   Tex pictureTexture(const Picture& p, float ppu) {
-    float q = quantisePpu(ppu);
-    std::string key = p.key();
-    key += "#";
-    key += std::to_string(q);
+    const float q = quantisePpu(ppu);
+    return cachedTexture(p.key() + "#" + std::to_string(q),
+                         [&](bool& placeholder) { return pictureImage(p, q, placeholder); });
+  }
+
+  // A picture's texture by its key, made (and counted as used) on first sight.
+  template <class Make>
+  Tex cachedTexture(std::string key, Make make) {
     auto it = textures.find(key);
     if (it != textures.end()) {
       it->second.used = frameNo;
@@ -178,7 +182,7 @@ struct Renderer::Impl {
     }
     makeRoom();
     bool placeholder = false;
-    Tex t = upload(pictureImage(p, q, placeholder));
+    Tex t = upload(make(placeholder));
     t.used = frameNo;
     textures.emplace(std::move(key), t);
     return t;
@@ -216,20 +220,8 @@ struct Renderer::Impl {
   }
 
   Tex sizedTexture(const Picture& p, glm::ivec2 n) {
-    std::string key = p.key();
-    key += "#";
-    key += std::to_string(n.x) + "x" + std::to_string(n.y);
-    auto it = textures.find(key);
-    if (it != textures.end()) {
-      it->second.used = frameNo;
-      return it->second;
-    }
-    makeRoom();
-    bool placeholder = false;
-    Tex t = upload(pictureImageSized(p, n, placeholder));
-    t.used = frameNo;
-    textures.emplace(std::move(key), t);
-    return t;
+    return cachedTexture(p.key() + "#" + std::to_string(n.x) + "x" + std::to_string(n.y),
+                         [&](bool& placeholder) { return pictureImageSized(p, n, placeholder); });
   }
 
   // The per-drawable shortcut: an unchanged picture at the same resolution needs no key.
