@@ -304,7 +304,7 @@ void Engine::runLateUpdates() {
 void Engine::scheduleInvoke(Behaviour& b, std::string_view step, float delay, float rate) {
   const StepInfo* s = b.classInfo().findStep(step);
   if (!s) {
-    log::warning("Trying to Invoke method: " + b.classInfo().name + "." + std::string(step) + " couldn't be called.");
+    log::warning("A timed call of " + b.classInfo().name + "." + std::string(step) + " couldn't be made: the class has no such step");
     return;
   }
   invokes_.push_back({&b, s, time_.time + std::max(0.0f, delay), rate});
@@ -348,7 +348,7 @@ RoutineId Engine::startRoutine(Behaviour& b, Routine r) {
   if (!h) return {};
   if (!b.owner_ || !b.owner_->activeInHierarchy() || b.destroyed()) {
     // Like the platform: a sequence cannot start on an inactive object.
-    log::warning("Coroutine couldn't be started because the the game object '" + b.name() + "' is inactive!");
+    log::warning("A timed sequence couldn't be started because the object '" + b.name() + "' is inactive");
     h.destroy();
     return {};
   }

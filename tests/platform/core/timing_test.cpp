@@ -114,7 +114,7 @@ TEST_F(Timing, StartingASequenceOnAnInactiveObjectWarnsAndDoesNothing) {
   o.setActive(false);
   EXPECT_FALSE(s.startRoutine(s.go()));
   EXPECT_FALSE(s.ran);
-  EXPECT_TRUE(log::contains("Coroutine couldn't be started"));
+  EXPECT_TRUE(log::contains("A timed sequence couldn't be started"));
 }
 
 TEST_F(Timing, UnknownStepIsWarnedAndSkipped) {
