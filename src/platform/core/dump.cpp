@@ -86,7 +86,8 @@ Json dumpState(const Engine& engineIn) {
   root["statics"] = Statics::dump(ctx);
   root["store"] = Json::object();
   root["audio"] = Json::object();
-  root["ads"] = Json::object();
+  // With no ad service (headless runs, tests) the section still has its documented form.
+  root["ads"] = {{"banner", "none"}, {"events", Json::array()}};
   for (const auto& s : engine.systems()) s->dumpState(root, ctx);
   Json lines = Json::array();
   for (const auto& l : log::captured())
