@@ -43,6 +43,8 @@ bool shapesOverlap(const b2Shape* a, const b2Transform& ta, const b2Shape* b, co
   return out.distance <= coreRadius(a) + coreRadius(b) + kTouch;
 }
 
+bool finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
 bool finite(const Affine2& a) {
   return std::isfinite(a.m[0][0]) && std::isfinite(a.m[0][1]) && std::isfinite(a.m[1][0]) && std::isfinite(a.m[1][1]) &&
          std::isfinite(a.t.x) && std::isfinite(a.t.y);
@@ -573,6 +575,8 @@ void PhysicsWorld::dumpState(Json& root, const WriteContext& ctx) const {
 // ---------------------------------------------------------------- queries
 
 std::vector<Collider*> PhysicsWorld::overlapCircle(glm::vec2 center, float radius, LayerMask mask) {
+  // A place or size gone wrong in code asks about nothing (Box2D would take it for everywhere).
+  if (!finite(center) || !std::isfinite(radius)) return {};
   Impl& m = *impl_;
   m.prepareQuery();
   radius = std::max(0.0f, radius);
@@ -604,6 +608,7 @@ std::vector<Collider*> PhysicsWorld::overlapCircle(glm::vec2 center, float radiu
 }
 
 std::vector<Collider*> PhysicsWorld::overlapPoint(glm::vec2 point, LayerMask mask) {
+  if (!finite(point)) return {};
   Impl& m = *impl_;
   m.prepareQuery();
   std::vector<Collider*> out;
@@ -640,6 +645,7 @@ std::vector<Collider*> PhysicsWorld::overlapCollider(Collider& collider, LayerMa
 
 std::vector<RaycastHit> PhysicsWorld::raycast(glm::vec2 origin, glm::vec2 direction, float distance, LayerMask mask) {
   std::vector<RaycastHit> hits;
+  if (!finite(origin) || !finite(direction)) return hits;  // Box2D stops the program on such a ray
   // Shapes holding the origin are hit where the ray starts; a zero direction asks only that.
   for (Collider* c : overlapPoint(origin, mask)) hits.push_back({c, origin, glm::vec2(0.0f), 0.0f});
   const float len = glm::length(direction);
