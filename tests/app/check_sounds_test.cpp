@@ -23,7 +23,7 @@ TEST(Check, ASceneClipMissingFromTheSoundsIsNamed) {
     {"name": "gate", "components": [{"type": "AudioSource", "clip": "creak", "playOnAwake": false}]}]})";
   const auto problems = checkContent(dir.path.string(), registerGameClasses);
   ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
-  EXPECT_NE(problems[0].find("/door: AudioSource: clip:"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[0].find("/door: AudioSource.clip:"), std::string::npos) << problems[0];
   EXPECT_NE(problems[0].find("creek"), std::string::npos) << problems[0];
 }
 

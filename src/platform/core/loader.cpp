@@ -694,7 +694,14 @@ void ContentLoader::validate(const std::vector<SceneObject*>& roots, const std::
     for (const auto& c : o.components()) {
       std::vector<std::string> found;
       c->classInfo().validateAll(*c, found);
-      for (const auto& p : found) problems.push_back(fileLabel + ": " + path + ": " + c->classInfo().name + ": " + p);
+      for (const auto& p : found) {
+        // A rule's "field: why" reads "Class.field: why", like the loader's own messages.
+        const std::string& cls = c->classInfo().name;
+        const auto colon = p.find(": ");
+        const std::string head = colon == std::string::npos ? "" : p.substr(0, p.find_first_of("[.:"));
+        const bool onField = !head.empty() && c->classInfo().findField(head);
+        problems.push_back(fileLabel + ": " + path + ": " + cls + (onField ? "." : ": ") + p);
+      }
     }
   });
 }

@@ -338,9 +338,9 @@ TEST(AnimScene, AClipDrivenFigureFromASceneFile) {
   ContentLoader::validate(roots, "scenes/dancer.json", problems);
   EXPECT_EQ(problems,
             (std::vector<std::string>{
-                "scenes/dancer.json: /statue: AnimationPlayer: clips: item 0: no clip \"idel\" (clips/idel.json "
+                "scenes/dancer.json: /statue: AnimationPlayer.clips: item 0: no clip \"idel\" (clips/idel.json "
                 "cannot be read)",
-                "scenes/dancer.json: /statue: AnimationPlayer: transitions: item 0: no parameter \"greet\"",
+                "scenes/dancer.json: /statue: AnimationPlayer.transitions: item 0: no parameter \"greet\"",
             }));
 
   SceneObject* dancer = engine.find("dancer");

@@ -99,7 +99,7 @@ TEST_F(AudioScene, TheCheckerNamesAClipThatIsNotInTheSoundsFile) {
   std::vector<std::string> problems;
   ph::ContentLoader::validate(roots, "scenes/room.json", problems);
   EXPECT_EQ(problems, (std::vector<std::string>{
-                          "scenes/room.json: /house/door: AudioSource: clip: no sound \"creek\" in sounds.json"}));
+                          "scenes/room.json: /house/door: AudioSource.clip: no sound \"creek\" in sounds.json"}));
 
   // At run time the knock still sounds and the game goes on.
   for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60.0f);

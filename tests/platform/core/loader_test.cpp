@@ -223,7 +223,7 @@ TEST_F(Loading, ValidateRulesNameTheirPlace) {
   for (Transform* t : engine.roots()) roots.push_back(&t->object());
   std::vector<std::string> problems;
   ContentLoader::validate(roots, "scenes/first.json", problems);
-  EXPECT_EQ(problems, (std::vector<std::string>{"scenes/first.json: /a/s: StrictProbe: count: must be above 0"}));
+  EXPECT_EQ(problems, (std::vector<std::string>{"scenes/first.json: /a/s: StrictProbe.count: must be above 0"}));
 }
 
 TEST_F(Loading, DumpListsObjectsInHierarchyOrderWithPathsLikeTheLoader) {

@@ -15,8 +15,8 @@ TEST_F(PhysicsScene, BadShapesInASceneFileAreNamedAndLeftOut) {
   ph::ContentLoader::validate(roots, "bad_shapes.json", problems);
   EXPECT_EQ(problems,
             (std::vector<std::string>{
-                "bad_shapes.json: /crate: BoxCollider: size: must not be negative, got [-1, 1]",
-                "bad_shapes.json: /flat: PolygonCollider: points: a polygon needs at least three points, got 2",
+                "bad_shapes.json: /crate: BoxCollider.size: must not be negative, got [-1, 1]",
+                "bad_shapes.json: /flat: PolygonCollider.points: a polygon needs at least three points, got 2",
             }));
 
   steps(5);

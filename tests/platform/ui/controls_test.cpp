@@ -214,9 +214,9 @@ TEST_F(UiTest, ContentCheckNamesBadBindingsAndTheClickStillRunsTheGoodOnes) {
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(
       problems[0],
-      "bad_bindings.json: /menu/broken: Button: onClick: \"/game:UiProbe.Missing\": UiProbe has no step \"Missing\"");
+      "bad_bindings.json: /menu/broken: Button.onClick: \"/game:UiProbe.Missing\": UiProbe has no step \"Missing\"");
   EXPECT_EQ(problems[1],
-            "bad_bindings.json: /menu/broken: Button: onClick: \"/nowhere:UiProbe.Hit\": no object at \"/nowhere\"");
+            "bad_bindings.json: /menu/broken: Button.onClick: \"/nowhere:UiProbe.Hit\": no object at \"/nowhere\"");
 
   tap(960, 540);
   EXPECT_EQ(probe("/game").hits, 1);
