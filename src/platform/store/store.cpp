@@ -88,7 +88,11 @@ Store::Store(const std::string& path) : path_(path) {
     std::error_code ec;
     const fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
-    if (open(reason, damaged)) return;
+    const bool existed = fs::exists(path_, ec);
+    if (open(reason, damaged)) {
+      if (!existed) log::info("store: no settings file at " + path_ + " yet; the game starts with defaults");
+      return;
+    }
     if (damaged && fs::exists(path_, ec) && moveAside(reason) && open(reason, damaged)) return;
     log::warning("store: cannot open the settings file " + path_ + " (" + reason +
                  "); settings are kept only until the game ends");

@@ -89,6 +89,7 @@ TEST_F(StoreTest, EveryTypeRoundTripsAndIsThereAfterReopening) {
     for (const Entry& e : entries()) write(st, e);
     for (const Entry& e : entries()) expectHolds(st, e);
   }
+  ph::log::clearCapture();  // the first open said the file was new; reopening says nothing
   ph::Store again(file());
   for (const Entry& e : entries()) expectHolds(again, e);
   EXPECT_EQ(again.keys().size(), entries().size());
