@@ -121,6 +121,11 @@ Camera* Camera::main() {
 
 float Camera::aspect() const { return float(screen::width()) / float(std::max(screen::height(), 1)); }
 
+// Zero or below would divide by zero and a non-number would spread into every position mapped.
+float Camera::viewSize() const {
+  return std::isfinite(orthographicSize) ? std::max(orthographicSize, 1e-4f) : 5.0f;
+}
+
 namespace {
 // The camera's placement without scale: its position and rotation only.
 glm::mat4 cameraToWorld(const Camera& c) {
@@ -132,14 +137,14 @@ glm::mat4 cameraToWorld(const Camera& c) {
 
 glm::vec3 Camera::screenToWorld(const glm::vec3& s) const {
   float h = float(std::max(screen::height(), 1)), w = float(std::max(screen::width(), 1));
-  float halfH = orthographicSize, halfW = orthographicSize * w / h;
+  float halfH = viewSize(), halfW = halfH * w / h;
   glm::vec3 local((s.x / w * 2.0f - 1.0f) * halfW, (s.y / h * 2.0f - 1.0f) * halfH, s.z);
   return glm::vec3(cameraToWorld(*this) * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Camera::worldToScreen(const glm::vec3& p) const {
   float h = float(std::max(screen::height(), 1)), w = float(std::max(screen::width(), 1));
-  float halfH = orthographicSize, halfW = orthographicSize * w / h;
+  float halfH = viewSize(), halfW = halfH * w / h;
   glm::vec3 local = glm::vec3(glm::inverse(cameraToWorld(*this)) * glm::vec4(p, 1.0f));
   return {(local.x / halfW + 1.0f) * 0.5f * w, (local.y / halfH + 1.0f) * 0.5f * h, local.z};
 }
@@ -147,7 +152,7 @@ glm::vec3 Camera::worldToScreen(const glm::vec3& p) const {
 Bounds Camera::visibleBounds() const {
   Bounds b;
   b.center = transform().position();
-  b.extents = glm::vec3(orthographicSize * aspect(), orthographicSize, 0.0f);
+  b.extents = glm::vec3(viewSize() * aspect(), viewSize(), 0.0f);
   return b;
 }
 

@@ -118,6 +118,7 @@ class Camera : public Component {
 
   static Camera* main();  // null when no active "MainCamera" object carries an enabled camera
   float aspect() const;   // screen width / height
+  float viewSize() const;  // the half height as drawn: a size gone wrong in code draws as a sound one
   // Screen pixels from the bottom-left (z: distance in front of the camera) to a world point.
   glm::vec3 screenToWorld(const glm::vec3& screen) const;
   // A world point to screen pixels from the bottom-left; z is its distance in front of the camera.

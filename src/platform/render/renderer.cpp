@@ -321,7 +321,7 @@ struct Renderer::Impl {
   }
 
   void setView(const Camera* cam) {
-    float ortho = cam ? std::max(cam->orthographicSize, 1e-4f) : 5.0f;
+    float ortho = cam ? cam->viewSize() : 5.0f;
     halfH = ortho;
     halfW = ortho * float(w) / float(std::max(h, 1));
     pxPerUnit = float(h) / (2.0f * ortho);
