@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game_register.h"
+#include "game/game.h"
 #include "platform/host/check.h"
 #include "platform/host/headless.h"
 #include "platform/host/window_host.h"

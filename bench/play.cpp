@@ -8,8 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "audio/sounds.h"
-#include "camera/camera.h"
+#include "game/game.h"
 #include "input/input.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio.h"
@@ -25,17 +24,6 @@ using namespace ph;
 using namespace playhouse;
 
 constexpr float kDt = 1.0f / 60.0f;
-
-void registerGame() {
-  registerPhysicsClasses();
-  registerRenderClasses();
-  registerAnimClasses();
-  registerAudioClasses();
-  registerInputClasses();
-  registerSoundClasses();
-  registerCameraClasses();
-  registerPlayClasses();
-}
 
 RuntimeOptions options(bool allServices) {
   log::setEcho(false);  // the pick writes a layer line per candidate
@@ -53,7 +41,7 @@ struct Room {
   Ref<SceneObject> root;
   Engine& engine() { return runtime.engine(); }
 
-  explicit Room(bool allServices) : runtime(options(allServices), registerGame) {
+  explicit Room(bool allServices) : runtime(options(allServices), ph::registerGameClasses) {
     Engine& e = engine();
     if (!e.system<Input>()) e.addSystem(std::make_unique<Input>());
     if (!e.system<PhysicsWorld>()) e.addSystem(std::make_unique<PhysicsWorld>());

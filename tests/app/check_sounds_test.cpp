@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../app/game_register.h"
+#include "game/game.h"
 #include "platform/host/check.h"
 #include "support/scratch_dir.h"
 

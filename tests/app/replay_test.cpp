@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../app/game_register.h"
+#include "game/game.h"
 #include "platform/core/log.h"
 #include "platform/host/check.h"
 #include "platform/host/headless.h"

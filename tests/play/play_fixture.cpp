@@ -2,18 +2,11 @@
 
 #include <cmath>
 
+#include "game/game.h"
+
 namespace playtest {
 
-void registerGame() {
-  registerPhysicsClasses();
-  registerRenderClasses();
-  registerAnimClasses();
-  registerAudioClasses();
-  registerInputClasses();
-  registerSoundClasses();
-  registerCameraClasses();
-  registerPlayClasses();
-}
+void registerGame() { ph::registerGameClasses(); }
 
 namespace {
 RuntimeOptions fixtureOptions() {

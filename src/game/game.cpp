@@ -1,4 +1,4 @@
-#include "game_register.h"
+#include "game/game.h"
 
 #include "audio/sounds.h"
 #include "camera/camera.h"
