@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 // A behaviour with a few fields of the common kinds and a cheap per-frame step.
 class Ticker : public ph::Behaviour {
   PH_CLASS(Ticker, ph::Behaviour)
- public:
   int count = 0;
   float speed = 1;
   std::string label;
@@ -25,7 +24,6 @@ class Ticker : public ph::Behaviour {
   void update() override { count++; }
   void Tick() { count += 2; }
 };
-PH_DEFINE_CLASS(Ticker)
 void Ticker::reflect(ph::ClassBuilder<Ticker>& c) {
   c.field("count", &Ticker::count)
       .field("speed", &Ticker::speed)

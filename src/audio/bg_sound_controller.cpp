@@ -4,8 +4,6 @@ namespace playhouse {
 
 ph::Ref<BgSoundController> BgSoundController::instance;
 
-PH_DEFINE_CLASS(BgSoundController)
-
 void BgSoundController::reflect(ph::ClassBuilder<BgSoundController>& c) {
   c.field("audioSource", &BgSoundController::audioSource)
       .step("play1", &BgSoundController::play1)

@@ -9,8 +9,6 @@ namespace playhouse {
 
 class BgSoundController : public ph::Behaviour {
   PH_CLASS(BgSoundController, ph::Behaviour)
-
- public:
   static ph::Ref<BgSoundController> instance;  // the one music holder of the app
   ph::Ref<ph::AudioSource> audioSource;        // the music source
 

@@ -36,8 +36,6 @@ void exemptMusic() {
 
 }  // namespace
 
-PH_DEFINE_CLASS(sound_controller)
-
 void sound_controller::reflect(ph::ClassBuilder<sound_controller>& c) {
   c.field("checkboolmus", &sound_controller::checkboolmus)
       .field("checkintmus", &sound_controller::checkintmus)

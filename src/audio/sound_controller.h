@@ -17,8 +17,6 @@ namespace playhouse {
 
 class sound_controller : public ph::Behaviour {
   PH_CLASS(sound_controller, ph::Behaviour)
-
- public:
   static constexpr int kClick = 42;  // the button click, exempt from the master volume and pause
 
   static ph::Ref<sound_controller> instance;  // the controller of the current scene

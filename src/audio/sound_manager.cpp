@@ -4,8 +4,6 @@ namespace playhouse {
 
 ph::Ref<SoundManager> SoundManager::instance;
 
-PH_DEFINE_CLASS(SoundManager)
-
 void SoundManager::reflect(ph::ClassBuilder<SoundManager>& c) {
   c.field("effectSource", &SoundManager::effectSource)
       .field("loopSource", &SoundManager::loopSource)

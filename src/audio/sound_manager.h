@@ -11,8 +11,6 @@ namespace playhouse {
 
 class SoundManager : public ph::Behaviour {
   PH_CLASS(SoundManager, ph::Behaviour)
-
- public:
   static ph::Ref<SoundManager> instance;     // the player of the current scene; the newest one wins
   ph::Ref<ph::AudioSource> effectSource;     // plays every one-shot; one-shots overlap
   ph::Ref<ph::AudioSource> loopSource;       // plays the one continuous sound

@@ -24,8 +24,6 @@ bool cameraLimits(const ph::Camera& camera, const ph::Transform& background, Cam
   return true;
 }
 
-PH_DEFINE_CLASS(CameraController)
-
 void CameraController::reflect(ph::ClassBuilder<CameraController>& c) {
   c.field("isTouchEnabled", &CameraController::isTouchEnabled)
       .field("minimum_CameraX", &CameraController::minimum_CameraX)

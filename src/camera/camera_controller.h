@@ -20,8 +20,6 @@ bool cameraLimits(const ph::Camera& camera, const ph::Transform& background, Cam
 
 class CameraController : public ph::Behaviour {
   PH_CLASS(CameraController, ph::Behaviour)
-
- public:
   static ph::Ref<CameraController> instance;  // the camera controller of the current scene
   bool isTouchEnabled = false;                // set true when created; nothing reads it
   static bool stop;                           // no pan may start or continue while set

@@ -8,8 +8,6 @@ namespace playhouse {
 ph::Ref<CameraController2> CameraController2::instance;
 bool CameraController2::setmove = false;
 
-PH_DEFINE_CLASS(CameraController2)
-
 void CameraController2::reflect(ph::ClassBuilder<CameraController2>& c) {
   c.field("minimum_CameraX", &CameraController2::minimum_CameraX)
       .field("maximum_CameraX", &CameraController2::maximum_CameraX)

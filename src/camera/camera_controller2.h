@@ -11,8 +11,6 @@ namespace playhouse {
 
 class CameraController2 : public ph::Behaviour {
   PH_CLASS(CameraController2, ph::Behaviour)
-
- public:
   static ph::Ref<CameraController2> instance;  // set when created
   static bool setmove;                         // nothing reads or writes it
   float minimum_CameraX = 0;                   // world units, as the panning camera computes them

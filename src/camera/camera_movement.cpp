@@ -2,8 +2,6 @@
 
 namespace playhouse {
 
-PH_DEFINE_CLASS(camera_movement)
-
 void camera_movement::reflect(ph::ClassBuilder<camera_movement>& c) { c.field("target", &camera_movement::target); }
 
 void camera_movement::update() {

@@ -6,8 +6,6 @@ namespace playhouse {
 
 class camera_movement : public ph::Behaviour {
   PH_CLASS(camera_movement, ph::Behaviour)
-
- public:
   ph::Ref<ph::SceneObject> target;  // the object to follow; without one the follower stays put
 
   void update() override;

@@ -21,8 +21,6 @@ ph::Sprite* backgroundSprite(const ph::Ref<ph::Transform>& bg) {
 
 }  // namespace
 
-PH_DEFINE_CLASS(MainScript)
-
 void MainScript::reflect(ph::ClassBuilder<MainScript>& c) {
   c.field("multiTouch", &MainScript::multiTouch)
       .field("bgTransform", &MainScript::bgTransform)

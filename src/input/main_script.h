@@ -9,8 +9,6 @@ namespace playhouse {
 
 class MainScript : public ph::Behaviour {
   PH_CLASS(MainScript, ph::Behaviour)
-
- public:
   using TouchBegin = ph::Event<glm::vec3>;  // screen position in pixels from the bottom-left, z = 0
   using TouchMoved = ph::Event<>;
   using TouchEnded = ph::Event<>;

@@ -12,8 +12,6 @@ namespace playhouse {
 
 using namespace ph;
 
-PH_DEFINE_CLASS(Interactable)
-
 void Interactable::reflect(ClassBuilder<Interactable>& c) {
   c.field("ifitis_character", &Interactable::ifitis_character)
       .field("female", &Interactable::female)

@@ -19,8 +19,6 @@ class PlacingObjectData;
 
 class Interactable : public ph::Behaviour {
   PH_CLASS(Interactable, ph::Behaviour)
-
- public:
   // ---- the two overridable operations, in this order ----
   // The drop decision: where the object lands after it is let go (or reset onto a taken spot).
   virtual void InteractedWith();

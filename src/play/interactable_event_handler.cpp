@@ -8,8 +8,6 @@ namespace playhouse {
 
 using namespace ph;
 
-PH_DEFINE_CLASS(InteractableEventHandler)
-
 void InteractableEventHandler::reflect(ClassBuilder<InteractableEventHandler>& c) {
   c.field("rotationAngle", &InteractableEventHandler::rotationAngle)
       .field("initialAngle", &InteractableEventHandler::initialAngle)

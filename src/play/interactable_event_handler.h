@@ -12,8 +12,6 @@ class Interactable;
 
 class InteractableEventHandler : public ph::Behaviour {
   PH_CLASS(InteractableEventHandler, ph::Behaviour)
-
- public:
   float rotationAngle = 0;  // tilt about the screen axis while held, degrees
  private:
   float initialAngle = 0;  // tilt on the first frame

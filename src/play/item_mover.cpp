@@ -16,8 +16,6 @@ Ref<SceneObject> ItemMover::selectedItem;
 glm::vec3 ItemMover::previousPosition{0.0f};
 bool ItemMover::stop = false;
 
-PH_DEFINE_CLASS(ItemMover)
-
 void ItemMover::reflect(ClassBuilder<ItemMover>& c) {
   c.field("interactableLayer", &ItemMover::interactableLayer)
       .field("isScalingEffectUse", &ItemMover::isScalingEffectUse)

@@ -10,8 +10,6 @@ class Interactable;
 
 class ItemMover : public ph::Behaviour {
   PH_CLASS(ItemMover, ph::Behaviour)
-
- public:
   static ph::Ref<ItemMover> instance;  // the dragger of the current scene
   ph::LayerMask interactableLayer;     // layers searched when picking
   bool isScalingEffectUse = true;      // scale the carried object by its height

@@ -10,8 +10,6 @@ namespace playhouse {
 
 using namespace ph;
 
-PH_DEFINE_CLASS(PlacingObjectData)
-
 void PlacingObjectData::reflect(ClassBuilder<PlacingObjectData>& c) {
   c.field("isTouchedObjectReset", &PlacingObjectData::isTouchedObjectReset)
       .field("isManualMode", &PlacingObjectData::isManualMode)

@@ -15,8 +15,6 @@ namespace playhouse {
 
 class PlacingObjectData : public ph::Behaviour {
   PH_CLASS(PlacingObjectData, ph::Behaviour)
-
- public:
   bool isTouchedObjectReset = false;                        // a placed object shrinks away and goes back to its start
   bool isManualMode = false;                                // keep the order and layer below as set
   ph::Ref<ph::Sprite> objectForReference_SP;                // the sprite that draws the area

@@ -6,8 +6,6 @@ namespace playhouse {
 
 using namespace ph;
 
-PH_DEFINE_CLASS(PlacingObjectDataEventHandler)
-
 void PlacingObjectDataEventHandler::reflect(ClassBuilder<PlacingObjectDataEventHandler>& c) {
   c.field("check", &PlacingObjectDataEventHandler::check).field("character", &PlacingObjectDataEventHandler::character);
 }

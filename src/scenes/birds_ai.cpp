@@ -4,8 +4,6 @@ namespace playhouse {
 
 std::string Birds_AI::target_name = {};
 
-PH_DEFINE_CLASS(Birds_AI)
-
 void Birds_AI::reflect(ph::ClassBuilder<Birds_AI>&) {}
 
 }  // namespace playhouse

@@ -8,8 +8,6 @@ namespace playhouse {
 
 class Birds_AI : public ph::Behaviour {
   PH_CLASS(Birds_AI, ph::Behaviour)
-
- public:
   static std::string target_name;  // name of the perch the bird flies to
 };
 

@@ -4,8 +4,6 @@ namespace playhouse {
 
 bool Check_cooker::Im_on_fire = false;
 
-PH_DEFINE_CLASS(Check_cooker)
-
 void Check_cooker::reflect(ph::ClassBuilder<Check_cooker>&) {}
 
 }  // namespace playhouse

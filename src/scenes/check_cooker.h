@@ -6,8 +6,6 @@ namespace playhouse {
 
 class Check_cooker : public ph::Behaviour {
   PH_CLASS(Check_cooker, ph::Behaviour)
-
- public:
   static bool Im_on_fire;  // something stands on the cooker
 };
 

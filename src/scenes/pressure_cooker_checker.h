@@ -6,8 +6,6 @@ namespace playhouse {
 
 class pressure_cooker_checker : public ph::Behaviour {
   PH_CLASS(pressure_cooker_checker, ph::Behaviour)
-
- public:
   static bool led_is_off;  // the pressure cooker's steam is playing with nothing held
 };
 

@@ -4,8 +4,6 @@ namespace playhouse {
 
 bool spoon_drag::onetime = false;
 
-PH_DEFINE_CLASS(spoon_drag)
-
 void spoon_drag::reflect(ph::ClassBuilder<spoon_drag>&) {}
 
 }  // namespace playhouse

@@ -6,8 +6,6 @@ namespace playhouse {
 
 class spoon_drag : public ph::Behaviour {
   PH_CLASS(spoon_drag, ph::Behaviour)
-
- public:
   static bool onetime;  // the bucket's sand layer has started to rise
 };
 

@@ -4,8 +4,6 @@ namespace playhouse {
 
 bool taget_dart_move::targetlock = false;
 
-PH_DEFINE_CLASS(taget_dart_move)
-
 void taget_dart_move::reflect(ph::ClassBuilder<taget_dart_move>&) {}
 
 }  // namespace playhouse

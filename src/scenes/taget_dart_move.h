@@ -6,8 +6,6 @@ namespace playhouse {
 
 class taget_dart_move : public ph::Behaviour {
   PH_CLASS(taget_dart_move, ph::Behaviour)
-
- public:
   static bool targetlock;  // a dart is in flight; the moving target stops
 };
 

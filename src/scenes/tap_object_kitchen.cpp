@@ -4,8 +4,6 @@ namespace playhouse {
 
 bool Tap_object_kitchen::fire_is_playing = false;
 
-PH_DEFINE_CLASS(Tap_object_kitchen)
-
 void Tap_object_kitchen::reflect(ph::ClassBuilder<Tap_object_kitchen>&) {}
 
 }  // namespace playhouse

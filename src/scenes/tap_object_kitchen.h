@@ -6,8 +6,6 @@ namespace playhouse {
 
 class Tap_object_kitchen : public ph::Behaviour {
   PH_CLASS(Tap_object_kitchen, ph::Behaviour)
-
- public:
   static bool fire_is_playing;  // the cooker's flame is lit
 };
 

@@ -7,8 +7,6 @@ namespace playhouse {
 
 class Game_level_menu_controller : public ph::Behaviour {
   PH_CLASS(Game_level_menu_controller, ph::Behaviour)
-
- public:
   static ph::Ref<Game_level_menu_controller> instacne;  // the menu of the current scene
   static bool check_pause_is_true;  // a popup or the darts game holds the game; tap handlers stand aside
 };

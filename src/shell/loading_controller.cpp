@@ -5,8 +5,6 @@ namespace playhouse {
 int loading_controller::loadlevelindex = 0;
 bool loading_controller::stop_ads_at_play = false;
 
-PH_DEFINE_CLASS(loading_controller)
-
 void loading_controller::reflect(ph::ClassBuilder<loading_controller>&) {}
 
 }  // namespace playhouse

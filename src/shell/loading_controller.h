@@ -7,8 +7,6 @@ namespace playhouse {
 
 class loading_controller : public ph::Behaviour {
   PH_CLASS(loading_controller, ph::Behaviour)
-
- public:
   static int loadlevelindex;     // build index the loading screen opens when its bar is full
   static bool stop_ads_at_play;  // the coming loading screen shows no full-screen advert
 };

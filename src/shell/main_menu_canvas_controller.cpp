@@ -4,8 +4,6 @@ namespace playhouse {
 
 bool main_menu_canvas_controller::checksettingopenornot = false;
 
-PH_DEFINE_CLASS(main_menu_canvas_controller)
-
 void main_menu_canvas_controller::reflect(ph::ClassBuilder<main_menu_canvas_controller>&) {}
 
 }  // namespace playhouse

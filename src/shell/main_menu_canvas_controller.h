@@ -7,8 +7,6 @@ namespace playhouse {
 
 class main_menu_canvas_controller : public ph::Behaviour {
   PH_CLASS(main_menu_canvas_controller, ph::Behaviour)
-
- public:
   static bool checksettingopenornot;  // a settings or exit popup of the main menu is open
 };
 

@@ -76,7 +76,6 @@ struct AnimationTransition {
 // The component that plays clips on its object and the object's descendants.
 class AnimationPlayer : public Component {
   PH_CLASS(AnimationPlayer, Component)
- public:
   std::vector<AnimationClipRef> clips;           // the states; the first is the idle state
   std::map<std::string, bool> parameters;        // boolean parameters and their starting values
   std::vector<AnimationTransition> transitions;  // checked in order; the first match wins

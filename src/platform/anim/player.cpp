@@ -47,8 +47,6 @@ bool usesSprite(TrackProperty p) {
 
 }  // namespace
 
-PH_DEFINE_CLASS(AnimationPlayer)
-
 void AnimationPlayer::reflect(ClassBuilder<AnimationPlayer>& c) {
   c.field("clips", &AnimationPlayer::clips)
       .field("parameters", &AnimationPlayer::parameters)

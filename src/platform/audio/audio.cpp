@@ -32,8 +32,6 @@ Audio* service(const AudioSource& s) {
 
 // ---------------------------------------------------------------- AudioSource
 
-PH_DEFINE_CLASS(AudioSource)
-
 void AudioSource::reflect(ClassBuilder<AudioSource>& c) {
   c.field("clip", &AudioSource::clip)
       .field("loop", &AudioSource::loop)

@@ -23,7 +23,6 @@ class Backend;
 // Plays one clip at a time (play) and any number of overlapping one-shots (playOneShot).
 class AudioSource : public Component {
   PH_CLASS(AudioSource, Component)
- public:
   std::string clip;                   // a clip name of content/sounds.json; empty: none
   bool loop = false;                  // the clip started by play() repeats; read when it starts
   float volume = 1;                   // 0 to 1; times the master volume unless exempt

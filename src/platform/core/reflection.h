@@ -5,12 +5,10 @@
 //
 //   class Lamp : public Behaviour {
 //     PH_CLASS(Lamp, Behaviour)
-//    public:
 //     bool isOn = false;
 //     void Toggle();
 //   };
 //   // lamp.cpp
-//   PH_DEFINE_CLASS(Lamp)
 //   void Lamp::reflect(ClassBuilder<Lamp>& c) { c.field("isOn", &Lamp::isOn).step("Toggle", &Lamp::Toggle); }
 //   // and once, in the module's register function: registerClass<Lamp>();
 #include <functional>
@@ -160,20 +158,18 @@ class ClassBuilder {
   ClassInfo& info_;
 };
 
-#define PH_CLASS(Cls, Base)                                                        \
- public:                                                                           \
-  using Super = Base;                                                              \
-  static const ::ph::ClassInfo& staticClass();                                     \
-  const ::ph::ClassInfo& classInfo() const override { return staticClass(); }      \
-  static void reflect(::ph::ClassBuilder<Cls>& c);                                 \
-                                                                                   \
- private:
-
-#define PH_DEFINE_CLASS(Cls)                                                                        \
-  const ::ph::ClassInfo& Cls::staticClass() {                                                       \
-    static const ::ph::ClassInfo info = ::ph::ClassBuilder<Cls>::build(#Cls, &Cls::Super::staticClass()); \
-    return info;                                                                                    \
-  }
+// Declares the class's reflection where the class begins; access stays public after it. The class
+// information is built on first use (no static initialiser), so a class a static library never
+// registers costs nothing.
+#define PH_CLASS(Cls, Base)                                                                     \
+ public:                                                                                        \
+  using Super = Base;                                                                           \
+  static const ::ph::ClassInfo& staticClass() {                                                 \
+    static const ::ph::ClassInfo info = ::ph::ClassBuilder<Cls>::build(#Cls, &Super::staticClass()); \
+    return info;                                                                                \
+  }                                                                                             \
+  const ::ph::ClassInfo& classInfo() const override { return staticClass(); }                   \
+  static void reflect(::ph::ClassBuilder<Cls>& c);
 
 // ---- value types that fields use ----
 

@@ -8,12 +8,6 @@
 
 namespace ph {
 
-PH_DEFINE_CLASS(Collider)
-PH_DEFINE_CLASS(BoxCollider)
-PH_DEFINE_CLASS(CircleCollider)
-PH_DEFINE_CLASS(PolygonCollider)
-PH_DEFINE_CLASS(RigidBody)
-
 namespace {
 
 // FNV-1a over the bytes of plain values: a cheap fingerprint of a collider's settings.

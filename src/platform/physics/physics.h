@@ -35,7 +35,6 @@ struct ColliderBounds {
 // the next query after anything has moved, and at the latest in the next frame.
 class Collider : public Component {
   PH_CLASS(Collider, Component)
- public:
   ~Collider() override;
 
   bool isTrigger = false;  // reports trigger contacts and takes no part in collisions
@@ -71,7 +70,6 @@ class Collider : public Component {
 // A rectangle of `size` centred on `offset`.
 class BoxCollider : public Collider {
   PH_CLASS(BoxCollider, Collider)
- public:
   glm::vec2 size{1.0f, 1.0f};  // local units; a negative size gives no shape (content error)
 
   bool outline(Outline& out) const override;
@@ -82,7 +80,6 @@ class BoxCollider : public Collider {
 // A circle of `radius` around `offset`.
 class CircleCollider : public Collider {
   PH_CLASS(CircleCollider, Collider)
- public:
   float radius = 0.5f;  // local units; negative gives no shape (content error)
 
   bool outline(Outline& out) const override;
@@ -93,7 +90,6 @@ class CircleCollider : public Collider {
 // A polygon through `points` (local units, either winding; concave ones are cut into triangles).
 class PolygonCollider : public Collider {
   PH_CLASS(PolygonCollider, Collider)
- public:
   std::vector<glm::vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 
   bool outline(Outline& out) const override;
@@ -112,7 +108,6 @@ struct EnumNames<BodyType> {
 // and collides; a kinematic one moves only by its velocity or by code moving its transform.
 class RigidBody : public Component {
   PH_CLASS(RigidBody, Component)
- public:
   BodyType bodyType = BodyType::Dynamic;
   float gravityScale = 1.0f;
   glm::vec2 velocity{0.0f};   // world units a second; code may set it, the fixed step writes it back

@@ -13,14 +13,6 @@
 
 namespace ph {
 
-PH_DEFINE_CLASS(Drawable)
-PH_DEFINE_CLASS(Sprite)
-PH_DEFINE_CLASS(Camera)
-PH_DEFINE_CLASS(LineDrawer)
-PH_DEFINE_CLASS(WorldText)
-PH_DEFINE_CLASS(ParticleEffect)
-PH_DEFINE_CLASS(LightningEffect)
-
 namespace {
 void sortingRule(const Drawable& d, std::vector<std::string>& problems) {
   if (Engine::hasInstance() && Engine::get().project().sortingLayer(d.sortingLayer) < 0)

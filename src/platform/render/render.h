@@ -80,7 +80,6 @@ struct EnumNames<DrawMode> {
 // Anything drawn in the scene with a place in the sorting rule.
 class Drawable : public Component {
   PH_CLASS(Drawable, Component)
- public:
   std::string sortingLayer = "Default";  // a name of the project's sorting layers
   int sortingOrder = 0;                  // higher is drawn in front within the layer
 
@@ -90,7 +89,6 @@ class Drawable : public Component {
 // A picture drawn at its object, tinted by `color`.
 class Sprite : public Drawable {
   PH_CLASS(Sprite, Drawable)
- public:
   Picture picture;
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
   DrawMode drawMode = DrawMode::Simple;
@@ -112,7 +110,6 @@ class Sprite : public Drawable {
 // The orthographic camera. The main camera is the one on the active object tagged "MainCamera".
 class Camera : public Component {
   PH_CLASS(Camera, Component)
- public:
   float orthographicSize = 5.0f;              // half the visible height, world units
   Color background{0.96f, 0.93f, 0.86f, 1.0f};  // clears the screen before the scene is drawn
 
@@ -130,7 +127,6 @@ class Camera : public Component {
 // `width` and `color` are the start values; the end takes them too unless set on its own.
 class LineDrawer : public Drawable {
   PH_CLASS(LineDrawer, Drawable)
- public:
   std::vector<glm::vec3> points;  // world positions
   float width = 0.1f;             // world units at the first point
   float endWidth = -1.0f;         // at the last point; < 0: the same as `width`
@@ -150,7 +146,6 @@ class LineDrawer : public Drawable {
 // A line of text in the world, centred on its object, `size` world units high.
 class WorldText : public Drawable {
   PH_CLASS(WorldText, Drawable)
- public:
   std::string text;
   Color color{0.2f, 0.2f, 0.25f, 1.0f};
   float size = 0.5f;
@@ -159,7 +154,6 @@ class WorldText : public Drawable {
 // Emits small pictures from its object upwards (its local +y) within a cone of `spread` degrees.
 class ParticleEffect : public Drawable {
   PH_CLASS(ParticleEffect, Drawable)
- public:
   Picture picture;
   float duration = 1.0f;     // seconds of game time of one emission cycle
   bool loop = false;         // start a new cycle when one ends
@@ -205,7 +199,6 @@ class ParticleEffect : public Drawable {
 // switch (the battery charger's lightning). Drawn just in front of that sprite.
 class LightningEffect : public Drawable {
   PH_CLASS(LightningEffect, Drawable)
- public:
   Color color{0.2f, 0.5f, 1.0f, 1.0f};
   float width = 0.06f;    // world units
   int bolts = 2;          // zigzags at a time

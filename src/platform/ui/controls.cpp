@@ -8,7 +8,6 @@
 
 namespace ph {
 
-PH_DEFINE_CLASS(RectPlacement)
 void RectPlacement::reflect(ClassBuilder<RectPlacement>& c) {
   c.field("anchor", &RectPlacement::anchor)
       .field("anchorMax", &RectPlacement::anchorMax)
@@ -23,7 +22,6 @@ void RectPlacement::onCreate() {
   synced_ = true;
 }
 
-PH_DEFINE_CLASS(Canvas)
 InstanceList<Canvas>& Canvas::all() {
   static InstanceList<Canvas> list;
   return list;
@@ -35,7 +33,6 @@ void Canvas::reflect(ClassBuilder<Canvas>& c) {
   });
 }
 
-PH_DEFINE_CLASS(Image)
 void Image::reflect(ClassBuilder<Image>& c) {
   c.field("picture", &Image::picture)
       .field("color", &Image::color)
@@ -46,12 +43,10 @@ void Image::reflect(ClassBuilder<Image>& c) {
   });
 }
 
-PH_DEFINE_CLASS(Label)
 void Label::reflect(ClassBuilder<Label>& c) {
   c.field("text", &Label::text).field("color", &Label::color).field("size", &Label::size);
 }
 
-PH_DEFINE_CLASS(ProgressBar)
 void ProgressBar::reflect(ClassBuilder<ProgressBar>& c) {
   c.field("value", &ProgressBar::value_)
       .field("fillColor", &ProgressBar::fillColor)
@@ -63,7 +58,6 @@ void ProgressBar::reflect(ClassBuilder<ProgressBar>& c) {
 void ProgressBar::setValue(float v) { value_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 void ProgressBar::onCreate() { setValue(value_); }
 
-PH_DEFINE_CLASS(Button)
 void Button::reflect(ClassBuilder<Button>& c) {
   c.field("picture", &Button::picture)
       .field("color", &Button::color)

@@ -29,7 +29,6 @@ struct UiRect {
 // local position moves `position` with it, and the local scale scales around the pivot.
 class RectPlacement : public Component {
   PH_CLASS(RectPlacement, Component)
- public:
   glm::vec2 anchor{0.5f, 0.5f};     // point of the parent's rectangle, 0..1 from its bottom-left
   glm::vec2 anchorMax{0.5f, 0.5f};  // with `anchor`, a stretch along the parent; equals `anchor` unless given
   glm::vec2 pivot{0.5f, 0.5f};      // point of this rectangle that is placed, 0..1 from its bottom-left
@@ -48,7 +47,6 @@ class RectPlacement : public Component {
 // within a canvas, children draw after their parents.
 class Canvas : public Component {
   PH_CLASS(Canvas, Component)
- public:
   int sortingOrder = 0;
   float referenceHeight = 1080.0f;  // reference pixels of the screen height
 
@@ -61,7 +59,6 @@ class Canvas : public Component {
 // it takes presses and counts for the pointer-over-UI test.
 class Image : public Component {
   PH_CLASS(Image, Component)
- public:
   Picture picture;
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
   bool raycastTarget = true;
@@ -74,7 +71,6 @@ class Image : public Component {
 // A line of text centred in its rectangle; `size` is the text height in reference pixels.
 class Label : public Component {
   PH_CLASS(Label, Component)
- public:
   std::string text;
   Color color{0.2f, 0.2f, 0.25f, 1.0f};
   float size = 48.0f;
@@ -87,7 +83,6 @@ class Label : public Component {
 // interactable) runs the steps bound in `onClick`, then the code listeners of `clicked`.
 class Button : public Component {
   PH_CLASS(Button, Component)
- public:
   Picture picture;  // empty: a flat rectangle of `color`
   Color color{1.0f, 1.0f, 1.0f, 1.0f};
   std::string text;
@@ -114,7 +109,6 @@ class Button : public Component {
 // A bar filled from the left by its value, 0 to 1.
 class ProgressBar : public Component {
   PH_CLASS(ProgressBar, Component)
- public:
   Color fillColor{0.35f, 0.75f, 0.4f, 1.0f};
   Color backgroundColor{0.9f, 0.9f, 0.9f, 1.0f};
   Picture fillPicture;        // drawn in the filled part instead of a flat fill when set

@@ -14,7 +14,6 @@ namespace ph {
 // The behaviour that clip events of the fixtures call.
 class EventTarget : public Behaviour {
   PH_CLASS(EventTarget, Behaviour)
- public:
   int hits = 0;
   int done = 0;
   int ticks = 0;
@@ -24,7 +23,6 @@ class EventTarget : public Behaviour {
   void GoIdle() { object().getComponent<AnimationPlayer>()->play("idle"); }
 };
 
-PH_DEFINE_CLASS(EventTarget)
 void EventTarget::reflect(ClassBuilder<EventTarget>& c) {
   c.step("Hit", &EventTarget::Hit)
       .step("Done", &EventTarget::Done)

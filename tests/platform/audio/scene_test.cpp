@@ -16,7 +16,6 @@ using ph::Json;
 
 class Knocker : public ph::Behaviour {
   PH_CLASS(Knocker, ph::Behaviour)
- public:
   ph::Ref<ph::AudioSource> door;
   float after = 0.1f;
   void onStart() override { invoke("Knock", after); }
@@ -27,7 +26,6 @@ class Knocker : public ph::Behaviour {
     }
   }
 };
-PH_DEFINE_CLASS(Knocker)
 void Knocker::reflect(ph::ClassBuilder<Knocker>& c) {
   c.field("door", &Knocker::door).field("after", &Knocker::after).step("Knock", &Knocker::Knock);
 }

@@ -11,7 +11,6 @@ std::vector<std::string>& journal() {
   return j;
 }
 
-PH_DEFINE_CLASS(Recorder)
 void Recorder::reflect(ClassBuilder<Recorder>& c) { c.field("ticks", &Recorder::ticks).step("Ping", &Recorder::Ping); }
 void Recorder::onCreate() { journal().push_back(name() + ":create"); }
 void Recorder::onEnable() { journal().push_back(name() + ":enable"); }
@@ -26,7 +25,6 @@ void Recorder::lateUpdate() { journal().push_back(name() + ":late"); }
 void Recorder::onAppPause(bool paused) { journal().push_back(name() + (paused ? ":pause" : ":resume")); }
 void Recorder::Ping() { journal().push_back(name() + ":ping"); }
 
-PH_DEFINE_CLASS(Probe)
 void Probe::reflect(ClassBuilder<Probe>& c) {
   c.field("flag", &Probe::flag)
       .field("count", &Probe::count)
@@ -44,7 +42,6 @@ void Probe::reflect(ClassBuilder<Probe>& c) {
       .field("spawn", &Probe::spawn);
 }
 
-PH_DEFINE_CLASS(StrictProbe)
 void StrictProbe::reflect(ClassBuilder<StrictProbe>& c) {
   c.validate([](const StrictProbe& p, std::vector<std::string>& problems) {
     if (p.count <= 0) problems.push_back("count: must be above 0");

@@ -15,7 +15,6 @@ std::vector<std::string>& journal();
 
 class Recorder : public Behaviour {
   PH_CLASS(Recorder, Behaviour)
- public:
   int ticks = 0;
   void onCreate() override;
   void onEnable() override;
@@ -33,7 +32,6 @@ enum class Mode { Calm, Busy };
 // Carries one field of every kind the codecs read.
 class Probe : public Behaviour {
   PH_CLASS(Probe, Behaviour)
- public:
   bool flag = false;
   int count = 0;
   float speed = 1.5f;

@@ -9,7 +9,6 @@ namespace {
 // Asks for a scene load from inside its per-frame step, and records what it sees after it.
 class Loader : public Behaviour {
   PH_CLASS(Loader, Behaviour)
- public:
   std::string scene;
   bool asked = false;
   void update() override {
@@ -19,13 +18,11 @@ class Loader : public Behaviour {
     journal().push_back(Engine::get().find("marker") ? "asked:still here" : "asked:gone");
   }
 };
-PH_DEFINE_CLASS(Loader)
 void Loader::reflect(ClassBuilder<Loader>& c) { c.field("scene", &Loader::scene); }
 
 // Keeps itself across loads; only the first copy stays.
 class Keeper : public Behaviour {
   PH_CLASS(Keeper, Behaviour)
- public:
   static inline Ref<Keeper> instance;
   void onCreate() override {
     if (Engine::get().removeIfNotFirst("Keeper", object())) return;
@@ -33,7 +30,6 @@ class Keeper : public Behaviour {
     Engine::get().keepAcrossLoads(object());
   }
 };
-PH_DEFINE_CLASS(Keeper)
 void Keeper::reflect(ClassBuilder<Keeper>&) {}
 
 class Scenes : public ::testing::Test {

@@ -25,7 +25,6 @@ namespace ph {
 // Starts the button's pulse and a tick when the scene begins.
 class ShowcasePulse : public Behaviour {
   PH_CLASS(ShowcasePulse, Behaviour)
- public:
   Ref<Transform> button;
   Ref<AudioSource> sound;
   float size = 1.25f;  // scale at the top of a pulse
@@ -37,7 +36,6 @@ class ShowcasePulse : public Behaviour {
   }
 };
 
-PH_DEFINE_CLASS(ShowcasePulse)
 void ShowcasePulse::reflect(ClassBuilder<ShowcasePulse>& c) {
   c.field("button", &ShowcasePulse::button)
       .field("sound", &ShowcasePulse::sound)

@@ -4,7 +4,6 @@
 
 namespace ph::test {
 
-PH_DEFINE_CLASS(UiProbe)
 void UiProbe::reflect(ClassBuilder<UiProbe>& c) {
   c.field("hits", &UiProbe::hits).field("total", &UiProbe::total).step("Hit", &UiProbe::Hit).step("Add", &UiProbe::Add);
 }

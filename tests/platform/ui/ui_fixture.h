@@ -13,7 +13,6 @@ namespace ph::test {
 // Counts the steps buttons call on it.
 class UiProbe : public Behaviour {
   PH_CLASS(UiProbe, Behaviour)
- public:
   int hits = 0;
   int total = 0;
   void Hit() { hits++; }
