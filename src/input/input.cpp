@@ -13,6 +13,7 @@ void registerInputClasses() {
   ph::Statics::add("GameManager.ForMiniGame", &gm.ForMiniGame);
   ph::Statics::add("GameManager.ForLift", &gm.ForLift);
   ph::Statics::add("GameManager.SelectedLevel", &gm.SelectedLevel);
+  ph::Statics::add("Game_level_menu_controller.check_pause_is_true", &shared_flags::levelMenuPause);
 }
 
 }  // namespace playhouse

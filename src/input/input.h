@@ -2,6 +2,7 @@
 // Input and shared state: the touch hub and the game-state flags.
 #include "input/game_manager.h"
 #include "input/main_script.h"
+#include "input/shared_flags.h"
 
 namespace playhouse {
 

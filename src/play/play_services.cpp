@@ -8,7 +8,6 @@
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
-#include "shell/shell.h"
 
 namespace playhouse {
 
@@ -99,7 +98,7 @@ int sceneMinimumSortingOrder() {
 
 float sceneMaxHeightFromCenter() { return MainScript::maxHeightFromCenter; }
 
-bool gamePaused() { return Game_level_menu_controller::check_pause_is_true; }
+bool gamePaused() { return shared_flags::levelMenuPause; }
 
 bool uiOrMiniGameHoldsTouch() { return GameManager::Instance().ForUI || GameManager::Instance().ForMiniGame; }
 

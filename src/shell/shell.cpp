@@ -3,7 +3,6 @@
 namespace playhouse {
 
 void registerShellClasses() {
-  ph::Statics::add("Game_level_menu_controller.check_pause_is_true", &Game_level_menu_controller::check_pause_is_true);
   ph::Statics::add("loading_controller.loadlevelindex", &loading_controller::loadlevelindex);
   ph::Statics::add("loading_controller.stop_ads_at_play", &loading_controller::stop_ads_at_play);
   ph::Statics::add("main_menu_canvas_controller.checksettingopenornot",
