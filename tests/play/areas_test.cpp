@@ -137,6 +137,29 @@ TEST_F(AreasTest, InstrumentOnTheLapPlaysItsStateAndIdleOnceWhenTaken) {
   EXPECT_EQ(player->currentState(), "Idle");
 }
 
+// Each instrument name has its own state; when it is taken away the figure goes back to
+// "Ideal Position"; any other name on the point changes nothing.
+TEST_F(AreasTest, EachInstrumentOnTheLapHasItsState) {
+  SceneObject& figure = engine().createObject("figure", &room_->transform());
+  AnimationPlayer& owner = figure.addComponent<AnimationPlayer>();
+  owner.clips = {{"Idle", ""}, {"Ideal Position", ""}, {"PlayGuitar", ""}, {"PlayBaja", ""}};
+  SceneObject& lap = engine().createObject("lap", &room_->transform());
+  SceneObject& point = engine().createObject("point0", &lap.transform());
+  lap.addComponent<PlacingObjectDataEventHandler>().character = &figure;
+  frames(1);
+  for (const auto& [name, state] : std::vector<std::pair<std::string, std::string>>{
+           {"Baja", "PlayBaja"}, {"Guitar", "PlayGuitar"}, {"Drum", "Idle"}}) {
+    SCOPED_TRACE(name);
+    owner.play("Idle");
+    SceneObject& held = engine().createObject(name, &point.transform());
+    frames(1);
+    EXPECT_EQ(owner.currentState(), state);
+    held.transform().setParent(&room_->transform(), true);
+    frames(1);
+    EXPECT_EQ(owner.currentState(), state == "Idle" ? "Idle" : "Ideal Position");
+  }
+}
+
 TEST_F(AreasTest, ShakerTiltsWhileHeldAndRightsItselfAfterwards) {
   ground("floor", {0, -2}, 20);
   Interactable& salt = item("salt", {0, -3}, 20);

@@ -1,6 +1,7 @@
 // Circle, point and ray queries over a small scene: what is found, in what order, and what is left
 // out (disabled colliders, masked layers); colliders that follow their transforms; bad settings.
 #include <cmath>
+#include <limits>
 
 #include "platform/physics/physics_scene.h"
 
@@ -289,6 +290,29 @@ TEST_F(PhysicsScene, APlacementThatIsNotANumberGivesNoShapeUntilMended) {
   EXPECT_EQ(body.transform().position(), glm::vec3(3, 0, 0)) << "a velocity that is no number is not taken";
   lost.transform().setPosition({0, 0, 0});
   EXPECT_EQ(names(world->overlapPoint({0, 0}, defaults())), Names{"lost"});
+}
+
+// Queries asked with numbers gone wrong in game code find nothing and never stop the game.
+
+TEST_F(PhysicsScene, QueriesAtNotANumberFindNothing) {
+  box("box", {0, 0}, {2, 2});
+  circle("ball", {3, 0}, 1);
+  polygon("tri", {-3, 0}, {{-1, -1}, {1, -1}, {0, 1}});
+  steps(1);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const glm::vec2 bad[] = {{nan, 0}, {0, nan}, {inf, 0}, {-inf, inf}};
+  for (glm::vec2 p : bad) {
+    EXPECT_TRUE(world->overlapPoint(p, defaults()).empty()) << p.x << "," << p.y;
+    EXPECT_TRUE(world->overlapCircle(p, 1.0f, defaults()).empty()) << p.x << "," << p.y;
+    EXPECT_TRUE(world->raycast(p, {1, 0}, 10.0f, defaults()).empty()) << p.x << "," << p.y;
+    EXPECT_TRUE(world->raycast({-10, 0}, p, 10.0f, defaults()).empty()) << p.x << "," << p.y;
+  }
+  EXPECT_TRUE(world->overlapCircle({0, 0}, nan, defaults()).empty());
+  EXPECT_TRUE(world->overlapCircle({0, 0}, inf, defaults()).empty());
+  EXPECT_TRUE(world->raycast({-10, 0}, {1, 0}, nan, defaults()).empty());
+  // Sound questions still get their answers afterwards.
+  EXPECT_EQ(names(world->overlapPoint({0, 0}, defaults())), std::vector<std::string>{"box"});
 }
 
 }  // namespace
