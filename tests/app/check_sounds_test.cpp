@@ -8,7 +8,7 @@
 #include "platform/host/check.h"
 #include "support/scratch_dir.h"
 
-namespace ph {
+namespace ph::test {
 namespace {
 namespace fs = std::filesystem;
 
@@ -28,4 +28,4 @@ TEST(Check, ASceneClipMissingFromTheSoundsIsNamed) {
 }
 
 }  // namespace
-}  // namespace ph
+}  // namespace ph::test

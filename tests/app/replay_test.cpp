@@ -12,7 +12,7 @@
 #include "platform/host/check.h"
 #include "platform/host/headless.h"
 
-namespace ph {
+namespace ph::test {
 namespace {
 namespace fs = std::filesystem;
 
@@ -108,4 +108,4 @@ TEST(Check, BrokenCopyIsReportedOneLineAProblem) {
 }
 
 }  // namespace
-}  // namespace ph
+}  // namespace ph::test

@@ -3,11 +3,10 @@
 
 #include "support/hub_fixture.h"
 
-using namespace playhouse;
-
+namespace playhouse::test {
 namespace {
 
-class EffectsPlayer : public hubtest::HubTest {
+class EffectsPlayer : public HubTest {
  protected:
   EffectsPlayer() {
     ph::audio::setSounds(ph::Json::parse(R"({
@@ -98,3 +97,4 @@ TEST_F(EffectsPlayer, WithoutSourcesOrClipsNothingPlaysAndNothingBreaks) {
 }
 
 }  // namespace
+}  // namespace playhouse::test

@@ -4,14 +4,13 @@
 
 #include "support/hub_fixture.h"
 
-using namespace playhouse;
-
+namespace playhouse::test {
 namespace {
 
 const glm::vec2 kSoundButton{1500, 900};
 const glm::vec2 kMusicButton{1750, 900};
 
-class SoundSwitches : public hubtest::HubTest {
+class SoundSwitches : public HubTest {
  protected:
   SoundSwitches() {
     ph::audio::setSounds(ph::Json::parse(R"({
@@ -284,3 +283,4 @@ TEST(SoundContent, EveryNumberedClipAndTheMusicAreInTheSoundsFile) {
 }
 
 }  // namespace
+}  // namespace playhouse::test

@@ -14,6 +14,7 @@
 #include "platform/host/runtime.h"
 #include "platform/store/store.h"
 
+namespace playhouse::test {
 namespace {
 namespace fs = std::filesystem;
 
@@ -117,3 +118,4 @@ TEST_F(SoundTestScene, TheMusicHolderSurvivesReloadsAndItsCopyRemovesItself) {
 }
 
 }  // namespace
+}  // namespace playhouse::test

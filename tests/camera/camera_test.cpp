@@ -1,8 +1,7 @@
 // The panning camera's limits and pan, the introductory sweep and the follower.
 #include "support/hub_fixture.h"
 
-using namespace playhouse;
-
+namespace playhouse::test {
 namespace {
 
 struct LimitCase {
@@ -23,7 +22,7 @@ TEST(CameraLimitsTable, FollowTheBackgroundEdgesAndTheHalfViewWidth) {
 }
 
 // A 2000 x 1000 screen, camera size 5 (one world unit = 100 pixels), a background 40 wide at 0.
-class PanningCamera : public hubtest::HubTest {
+class PanningCamera : public HubTest {
  protected:
   PanningCamera() {
     ph::screen::setSize(2000, 1000);
@@ -149,7 +148,7 @@ TEST_F(PanningCamera, WithoutABackgroundTheCameraStaysPut) {
   EXPECT_FLOAT_EQ(camX(), 0.0f);
 }
 
-class Sweep : public hubtest::HubTest {
+class Sweep : public HubTest {
  protected:
   Sweep() {
     ph::screen::setSize(2000, 1000);
@@ -210,7 +209,7 @@ TEST_F(Sweep, TouchesDoNotInterruptIt) {
   EXPECT_TRUE(other->activeSelf());
 }
 
-using Follower = hubtest::HubTest;
+using Follower = HubTest;
 
 TEST_F(Follower, StaysOnAMovingTargetIncludingDepth) {
   ph::SceneObject& target = object("target");
@@ -224,3 +223,4 @@ TEST_F(Follower, StaysOnAMovingTargetIncludingDepth) {
 }
 
 }  // namespace
+}  // namespace playhouse::test

@@ -4,8 +4,7 @@
 
 #include "support/hub_fixture.h"
 
-using namespace playhouse;
-
+namespace playhouse::test {
 namespace {
 
 // Counts the hub's events; subscribes while enabled, as every subscriber of the game does.
@@ -34,7 +33,7 @@ class Recorder : public ph::Behaviour {
   void onEnded() { ended++; }
 };
 
-class TouchHub : public hubtest::HubTest {
+class TouchHub : public HubTest {
  protected:
   TouchHub() {
     ph::Engine::LoadScope scope;  // fields are set before the hub is created, as the loader does
@@ -163,7 +162,7 @@ TEST_F(TouchHub, AHubWithoutBackgroundKeepsTheLastHalfHeight) {
 }
 
 TEST(GameManagerFlags, InstanceIsOneObjectAcrossSceneLoads) {
-  hubtest::registerEverything();
+  registerEverything();
   ph::Statics::resetAll();
   ph::Engine engine;
   engine.buildList() = {"first", "second"};
@@ -176,8 +175,8 @@ TEST(GameManagerFlags, InstanceIsOneObjectAcrossSceneLoads) {
   first->ForUI = true;
   first->SelectedLevel = 3;
   ASSERT_TRUE(engine.loadScene(1));
-  engine.frame(hubtest::kDt);
-  engine.frame(hubtest::kDt);
+  engine.frame(kDt);
+  engine.frame(kDt);
   EXPECT_EQ(engine.currentScene().name, "second");
   EXPECT_EQ(&GameManager::Instance(), first);
   EXPECT_TRUE(GameManager::Instance().ForUI);
@@ -185,7 +184,7 @@ TEST(GameManagerFlags, InstanceIsOneObjectAcrossSceneLoads) {
 }
 
 TEST(GameManagerFlags, EverySharedFlagIsListedForTheDump) {
-  hubtest::registerEverything();
+  registerEverything();
   const auto names = ph::Statics::names();
   for (const char* n : {"GameManager.ForUI",
                         "GameManager.ForMiniGame",
@@ -212,3 +211,4 @@ TEST(GameManagerFlags, EverySharedFlagIsListedForTheDump) {
 }
 
 }  // namespace
+}  // namespace playhouse::test

@@ -1,7 +1,7 @@
 // Placing areas' own rules, the hand area's clips, and the holding and placing effects.
 #include "play_fixture.h"
 
-namespace playtest {
+namespace playhouse::test {
 namespace {
 
 // Clips made in code, so the tests do not depend on the room's content.
@@ -215,11 +215,6 @@ TEST_F(AreasTest, AnimationToTriggerOnAPointPlaysOnTheAreaAndSeatsTheObject) {
   EXPECT_EQ(doll.transform().localPosition(), glm::vec3(0));  // on the point at once, the move paused
 }
 
-}  // namespace
-}  // namespace playtest
-
-namespace playtest {
-namespace {
 
 using DataRulesTest = PlayFixture;
 
@@ -246,4 +241,4 @@ TEST_F(DataRulesTest, TheCheckerNamesWhatAPlayObjectOrAreaLacks) {
 }
 
 }  // namespace
-}  // namespace playtest
+}  // namespace playhouse::test

@@ -3,7 +3,7 @@
 
 #include "play_fixture.h"
 
-namespace playtest {
+namespace playhouse::test {
 namespace {
 
 using DragTest = PlayFixture;
@@ -214,4 +214,4 @@ TEST_F(DragTest, TappingSoundPlaysOnPickButNotForCharacters) {
 }
 
 }  // namespace
-}  // namespace playtest
+}  // namespace playhouse::test

@@ -1,7 +1,7 @@
 // Every path of the drop decision, each in a small room driven through the touch model.
 #include "play_fixture.h"
 
-namespace playtest {
+namespace playhouse::test {
 namespace {
 
 class DropTest : public PlayFixture {
@@ -573,4 +573,4 @@ TEST_F(DropRulesTest, APlacementOnAPointHoldsThePickBlockUntilItArrives) {
 }
 
 }  // namespace
-}  // namespace playtest
+}  // namespace playhouse::test

@@ -4,7 +4,7 @@
 
 #include "game/game.h"
 
-namespace playtest {
+namespace playhouse::test {
 
 void registerGame() { ph::registerGameClasses(); }
 
@@ -182,4 +182,4 @@ std::vector<std::string> playedClips() {
   return out;
 }
 
-}  // namespace playtest
+}  // namespace playhouse::test

@@ -20,10 +20,9 @@
 #include "play/play.h"
 #include "shell/shell.h"
 
-namespace playtest {
+namespace playhouse::test {
 
 using namespace ph;
-using namespace playhouse;
 
 constexpr float kDt = 1.0f / 60.0f;
 
@@ -74,4 +73,4 @@ std::vector<int> orders(const Interactable& it);
 // Clips played through the audio service since the start, in order.
 std::vector<std::string> playedClips();
 
-}  // namespace playtest
+}  // namespace playhouse::test

@@ -9,7 +9,7 @@
 #include "play_fixture.h"
 #include "support/scratch_dir.h"
 
-namespace playtest {
+namespace playhouse::test {
 namespace {
 
 const Json* findObject(const Json& dump, const std::string& path) {
@@ -71,4 +71,4 @@ TEST(LivingRoomReplay, ItemsEndOnTheirSpots) {
 }
 
 }  // namespace
-}  // namespace playtest
+}  // namespace playhouse::test

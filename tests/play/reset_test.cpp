@@ -1,7 +1,7 @@
 // Putting play objects back where they started.
 #include "play_fixture.h"
 
-namespace playtest {
+namespace playhouse::test {
 namespace {
 
 using ResetTest = PlayFixture;
@@ -174,4 +174,4 @@ TEST_F(ResetTest, AResetInPlaceDropsTheObjectAgain) {
 }
 
 }  // namespace
-}  // namespace playtest
+}  // namespace playhouse::test

@@ -1,7 +1,7 @@
 // Reading and writing sorting orders, and sorting an overlapping cluster by height.
 #include "play_fixture.h"
 
-namespace playtest {
+namespace playhouse::test {
 namespace {
 
 using SortingTest = PlayFixture;
@@ -138,4 +138,4 @@ TEST_F(SortingTest, ObjectsStraightAboveJoinThroughTheRay) {
 }
 
 }  // namespace
-}  // namespace playtest
+}  // namespace playhouse::test

@@ -1,7 +1,7 @@
 // Press, release, placed and loop sounds of play objects, through the scene's numbered sounds.
 #include "play_fixture.h"
 
-namespace playtest {
+namespace playhouse::test {
 namespace {
 
 class SoundsTest : public PlayFixture {
@@ -118,4 +118,4 @@ TEST_F(SoundsTest, WaitAndPrintPlaysTheWaterAfterATenthOfASecond) {
 }
 
 }  // namespace
-}  // namespace playtest
+}  // namespace playhouse::test

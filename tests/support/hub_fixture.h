@@ -20,7 +20,7 @@
 #include "scenes/scenes.h"
 #include "shell/shell.h"
 
-namespace hubtest {
+namespace playhouse::test {
 
 constexpr float kDt = 1.0f / 60.0f;
 
@@ -95,4 +95,4 @@ class HubTest : public ::testing::Test {
   ph::Audio* audio = nullptr;
 };
 
-}  // namespace hubtest
+}  // namespace playhouse::test

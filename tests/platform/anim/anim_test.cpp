@@ -9,7 +9,7 @@
 #include "platform/core/loader.h"
 #include "platform/render/render.h"
 
-namespace ph {
+namespace ph::test {
 
 // The behaviour that clip events of the fixtures call.
 class EventTarget : public Behaviour {
@@ -399,4 +399,4 @@ TEST_F(AnimTest, FieldsReadFromSceneData) {
 }
 
 }  // namespace
-}  // namespace ph
+}  // namespace ph::test

@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "support/scratch_dir.h"
 
+namespace ph::test {
 namespace {
 
 using ph::Json;
@@ -414,3 +415,4 @@ TEST(MixerFiles, AnOggFileIsDecodedAndPlayed) {
 }
 
 }  // namespace
+}  // namespace ph::test

@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "support/scratch_dir.h"
 
+namespace ph::test {
 namespace {
 
 using ph::Json;
@@ -106,3 +107,4 @@ TEST_F(AudioScene, TheCheckerNamesAClipThatIsNotInTheSoundsFile) {
 }
 
 }  // namespace
+}  // namespace ph::test

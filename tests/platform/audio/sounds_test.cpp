@@ -9,6 +9,7 @@
 #include "platform/audio/audio.h"
 #include "support/scratch_dir.h"
 
+namespace ph::test {
 namespace {
 
 using ph::sound::Json;
@@ -221,3 +222,4 @@ TEST(SoundFiles, AFolderWithoutSoundsOrWithBadJsonGivesAnEmptyTable) {
 }
 
 }  // namespace
+}  // namespace ph::test

@@ -7,12 +7,12 @@
 
 #include "platform/host/check.h"
 
-namespace ph {
+namespace ph::test {
 namespace {
 namespace fs = std::filesystem;
 
-TEST(ReviewInterfacesCheck, RuleProblemsNameComponentDotField) {
-  const fs::path dir = fs::temp_directory_path() / ("playhouse-review-check-" + std::to_string(::getpid()));
+TEST(CheckContent, RuleProblemsNameComponentDotField) {
+  const fs::path dir = fs::temp_directory_path() / ("playhouse-check-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "scenes");
   std::ofstream(dir / "scenes.json") << R"({"scenes": ["room"]})";
@@ -30,4 +30,4 @@ TEST(ReviewInterfacesCheck, RuleProblemsNameComponentDotField) {
 }
 
 }  // namespace
-}  // namespace ph
+}  // namespace ph::test

@@ -18,7 +18,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 
-namespace ph {
+namespace ph::test {
 namespace {
 namespace fs = std::filesystem;
 
@@ -132,4 +132,4 @@ TEST(RuntimeDump, SectionsHaveTheirFormWithoutAnAdService) {
 }
 
 }  // namespace
-}  // namespace ph
+}  // namespace ph::test

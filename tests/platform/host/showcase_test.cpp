@@ -20,7 +20,7 @@
 #include "platform/tween/tween.h"
 #include "support/scratch_dir.h"
 
-namespace ph {
+namespace ph::test {
 
 // Starts the button's pulse and a tick when the scene begins.
 class ShowcasePulse : public Behaviour {
@@ -253,4 +253,4 @@ TEST_F(ShowcaseShot, ShowsTheBearItsBalloonAndThePulsingButtonAboveTheScene) {
 }
 
 }  // namespace
-}  // namespace ph
+}  // namespace ph::test

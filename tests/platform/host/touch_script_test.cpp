@@ -10,7 +10,7 @@
 #include "platform/host/headless.h"
 #include "platform/input/input.h"
 
-namespace ph {
+namespace ph::test {
 namespace {
 
 using Op = ScriptCommand::Op;
@@ -163,4 +163,4 @@ TEST_F(Player, SceneChoicesByIndexNameAndFile) {
 }
 
 }  // namespace
-}  // namespace ph
+}  // namespace ph::test

@@ -8,7 +8,7 @@
 #include "platform/input/input.h"
 #include "platform/render/render.h"
 
-namespace ph {
+namespace ph::test {
 namespace {
 
 // Feeds SDL events frame by frame and records what the input model shows in the next frame.
@@ -96,4 +96,4 @@ TEST(WindowHost, EventsBecomeTheInputModelAndQuitEndsTheLoop) {
 }
 
 }  // namespace
-}  // namespace ph
+}  // namespace ph::test

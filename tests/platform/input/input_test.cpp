@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ph {
+namespace ph::test {
 namespace {
 
 class InputTest : public ::testing::Test {
@@ -216,4 +216,4 @@ TEST(InputWithoutService, ReadsAsEmpty) {
 }
 
 }  // namespace
-}  // namespace ph
+}  // namespace ph::test

@@ -1,7 +1,7 @@
 // Rigid bodies in the fixed step, and trigger enter, stay and exit over a few steps.
 #include "platform/physics/physics_scene.h"
 
-namespace phtest {
+namespace ph::test {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -178,4 +178,4 @@ TEST_F(PhysicsScene, AStaticTriggerGrownByScaleReachesABody) {
 }
 
 }  // namespace
-}  // namespace phtest
+}  // namespace ph::test

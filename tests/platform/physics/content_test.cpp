@@ -3,7 +3,7 @@
 #include "platform/core/loader.h"
 #include "platform/physics/physics_scene.h"
 
-namespace phtest {
+namespace ph::test {
 namespace {
 
 TEST_F(PhysicsScene, BadShapesInASceneFileAreNamedAndLeftOut) {
@@ -29,4 +29,4 @@ TEST_F(PhysicsScene, BadShapesInASceneFileAreNamedAndLeftOut) {
 }
 
 }  // namespace
-}  // namespace phtest
+}  // namespace ph::test

@@ -10,7 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 
-namespace phtest {
+namespace ph::test {
 
 class PhysicsScene : public ::testing::Test {
  protected:
@@ -77,4 +77,4 @@ class Recorder : public ph::Behaviour {
   void onPointerUp() override { seen.push_back("up"); }
 };
 
-}  // namespace phtest
+}  // namespace ph::test

@@ -4,7 +4,7 @@
 
 #include "platform/physics/physics_scene.h"
 
-namespace phtest {
+namespace ph::test {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -90,4 +90,4 @@ TEST_F(Pointer, AnInjectedPointerAndAnObjectGoneMidPress) {
 }
 
 }  // namespace
-}  // namespace phtest
+}  // namespace ph::test

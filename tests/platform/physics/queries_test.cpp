@@ -5,7 +5,7 @@
 
 #include "platform/physics/physics_scene.h"
 
-namespace phtest {
+namespace ph::test {
 namespace {
 
 using ph::Collider;
@@ -316,4 +316,4 @@ TEST_F(PhysicsScene, QueriesAtNotANumberFindNothing) {
 }
 
 }  // namespace
-}  // namespace phtest
+}  // namespace ph::test

@@ -284,11 +284,6 @@ TEST_F(FrameTest, PngFileDrawsAtItsPixelsPerUnit) {
   EXPECT_FALSE(near(at(1.2f, 0), kRed));
 }
 
-}  // namespace
-}  // namespace ph::test
-
-namespace ph::test {
-namespace {
 
 TEST_F(FrameTest, LightningShowsOnlyWhileEnabledAndRepeats) {
   // Black on black at order 3: the effect's own order (0) would put the bolts under the sprite,
@@ -315,11 +310,6 @@ TEST_F(FrameTest, LightningShowsOnlyWhileEnabledAndRepeats) {
   EXPECT_EQ(lit(), 0);
 }
 
-}  // namespace
-}  // namespace ph::test
-
-namespace ph::test {
-namespace {
 
 // A sprite whose scale changes every frame makes a new picture size each time on the software
 // renderer; old sizes must not pile up, and what is on screen must stay right.

@@ -10,6 +10,7 @@
 #include "platform/store/store.h"
 #include "support/scratch_dir.h"
 
+namespace ph::test {
 namespace {
 
 constexpr int kMostWrites = 100000;
@@ -65,3 +66,4 @@ TEST_P(StoreCrash, AKilledWriterLosesNoReturnedWrite) {
 INSTANTIATE_TEST_SUITE_P(KillPoints, StoreCrash, ::testing::Values(1, 40, 250));
 
 }  // namespace
+}  // namespace ph::test

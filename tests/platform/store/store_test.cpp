@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "support/scratch_dir.h"
 
+namespace ph::test {
 namespace fs = std::filesystem;
 
 namespace {
@@ -320,3 +321,4 @@ TEST(StoreMissingFile, StartsWithDefaultsAndSaysSoOnlyTheFirstTime) {
 }
 
 }  // namespace
+}  // namespace ph::test

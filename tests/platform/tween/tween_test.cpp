@@ -7,7 +7,7 @@
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
 
-namespace ph {
+namespace ph::test {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
@@ -513,4 +513,4 @@ TEST(TweenDestroyedComponent, SpriteAndCameraTweensStopWhenTheirComponentGoes) {
 }
 
 }  // namespace
-}  // namespace ph
+}  // namespace ph::test
