@@ -311,6 +311,50 @@ TEST_F(DropTest, ANewPickCanStartWhileThePreviousObjectIsStillMoving) {
   EXPECT_EQ(ItemMover::selectedItem.get(), &cup.object());
 }
 
+// How near a listed area a drop must land: the decision looks 0.1 units around the point of
+// release, so a release just outside the area's edge is still taken, and one a few tenths beside
+// it is not.
+struct NearAreaCase {
+  const char* name;
+  float gap;         // distance of the release point from the area's right edge
+  bool floorBelow;   // a floor under the release point
+  const char* ends;  // "area", "floor" or "start"
+};
+void PrintTo(const NearAreaCase& c, std::ostream* os) { *os << c.name; }
+
+class DropNearAreaTest : public PlayFixture, public ::testing::WithParamInterface<NearAreaCase> {};
+
+TEST_P(DropNearAreaTest, OnlyAReleaseWithinTheDecisionCircleIsTaken) {
+  const NearAreaCase& c = GetParam();
+  if (c.floorBelow) ground("floor", {0, -2}, 30);
+  PlacingObjectData& t = area("table", {0, 0}, {4, 1}, {{0, 0}});  // right edge at x = 2
+  Interactable& cup = item("cup", {-6, 2}, 20, 0.3f);
+  allow(cup, t);
+  frames(1);
+  const glm::vec2 at{2.0f + c.gap, 0.0f};
+  dragDrop({-6, 2}, at);
+  const std::string ends(c.ends);
+  if (ends == "area") {
+    EXPECT_EQ(cup.transform().parent(), t.arrayOfPoints[0].get());
+  } else if (ends == "floor") {
+    EXPECT_EQ(cup.transform().parent(), &room_->transform());
+    EXPECT_NEAR(cup.transform().position().x, at.x, 1e-3);
+    EXPECT_NEAR(cup.transform().position().y, -2.0f, 1e-3);
+  } else {
+    EXPECT_EQ(cup.transform().parent(), &room_->transform());
+    EXPECT_NEAR(glm::distance(glm::vec2(cup.transform().position()), glm::vec2(-6, 2)), 0, 1e-3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DropNearAreaTest,
+                         ::testing::Values(NearAreaCase{"just_outside", 0.05f, true, "area"},
+                                           NearAreaCase{"inside", -0.3f, false, "area"},
+                                           NearAreaCase{"beside_floor_03", 0.3f, true, "floor"},
+                                           NearAreaCase{"beside_floor_05", 0.5f, true, "floor"},
+                                           NearAreaCase{"beside_nothing_03", 0.3f, false, "start"},
+                                           NearAreaCase{"beside_nothing_05", 0.5f, false, "start"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Drops where the way back, the point choice or the ground search decides the outcome.
 
 class DropRulesTest : public PlayFixture {
