@@ -101,6 +101,32 @@ TEST_F(SoundsTest, PlacedSoundFallsBackToTheObjectsOwnSounds) {
   EXPECT_FALSE(radio.myAudioSource->isPlaying());
 }
 
+// Each placing and each cheer-up draws its clip at random: over many draws every clip of a list
+// plays, the last one too.
+TEST_F(SoundsTest, RandomPicksReachEveryClipOfAList) {
+  ph::random::seed(11);
+  const std::vector<std::string> notes{"xylophone_c", "xylophone_e", "xylophone_g"};
+  PlacingObjectData& shelf = area("shelf", {0, 0}, {3, 1}, {{0, 0}});
+  shelf.arrayOfObjectPlacedSounds = notes;
+  Interactable& cup = item("cup", {-5, -3}, 20);
+  allow(cup, shelf);
+  frames(1);
+  std::size_t from = playedClips().size();
+  for (int i = 0; i < 24; ++i) {
+    dragDrop(i == 0 ? glm::vec2(-5, -3) : glm::vec2(0, 0), {0.2f, 0.1f});
+    ASSERT_EQ(cup.transform().parent(), shelf.arrayOfPoints[0].get());
+  }
+  auto placings = since(from);
+  for (const std::string& n : notes) EXPECT_NE(std::count(placings.begin(), placings.end(), n), 0) << n;
+
+  const std::vector<std::string> voices{"girl_voice_1", "girl_voice_2", "girl_voice_3"};
+  sounds_->arrayOfCheerUps = voices;
+  from = playedClips().size();
+  for (int i = 0; i < 30; ++i) sounds_->PlayCherUp();
+  auto cheers = since(from);
+  for (const std::string& v : voices) EXPECT_NE(std::count(cheers.begin(), cheers.end(), v), 0) << v;
+}
+
 TEST_F(SoundsTest, WaitAndPrintPlaysTheWaterAfterATenthOfASecond) {
   Interactable& tap = item("tap", {0, 0}, 20);
   SceneObject& waterObject = engine().createObject("water", &tap.transform());
