@@ -173,6 +173,50 @@ TEST_F(Lifecycle, ReparentingKeepsWorldOrLocalPlacement) {
   EXPECT_EQ(a.transform().child(1), &c.transform());  // children keep their order
 }
 
+// Keeping the world pose holds under a parent that is itself moved, turned and scaled, and from
+// such a parent back to the root.
+TEST_F(Lifecycle, ReparentingUnderATurnedScaledParentKeepsTheWorldPose) {
+  SceneObject& shelf = engine.createObject("shelf");
+  shelf.transform().setLocalPosition({3, 1, 0});
+  shelf.transform().setLocalEulerAngles({0, 0, 30});
+  shelf.transform().setLocalScale({2, 2, 2});
+  SceneObject& cup = engine.createObject("cup");
+  cup.transform().setLocalPosition({1, 2, 0});
+  cup.transform().setLocalEulerAngles({0, 0, 45});
+  cup.transform().setLocalScale({0.5f, 1.5f, 1});
+  auto expectPose = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_NEAR(glm::distance(cup.transform().position(), glm::vec3(1, 2, 0)), 0, 1e-5f);
+    EXPECT_NEAR(cup.transform().eulerAngles().z, 45, 1e-3f);
+    EXPECT_NEAR(glm::distance(cup.transform().lossyScale(), glm::vec3(0.5f, 1.5f, 1)), 0, 1e-5f);
+  };
+  cup.transform().setParent(&shelf.transform(), true);
+  expectPose("under the shelf");
+  EXPECT_NEAR(cup.transform().localEulerAngles().z, 15, 1e-3f);
+  EXPECT_NEAR(glm::distance(cup.transform().localScale(), glm::vec3(0.25f, 0.75f, 0.5f)), 0, 1e-5f);
+  shelf.transform().setLocalPosition({-2, 0, 0});  // the cup goes with its parent
+  EXPECT_GT(glm::distance(cup.transform().position(), glm::vec3(1, 2, 0)), 1.0f);
+  shelf.transform().setLocalPosition({3, 1, 0});
+  cup.transform().setParent(nullptr, true);
+  expectPose("back at the root");
+}
+
+TEST_F(Lifecycle, ParentingAnObjectUnderItsOwnDescendantIsRefused) {
+  SceneObject& a = engine.createObject("a");
+  SceneObject& b = engine.createObject("b", &a.transform());
+  SceneObject& c = engine.createObject("c", &b.transform());
+  a.transform().setLocalPosition({1, 0, 0});
+  for (SceneObject* under : {&b, &c, &a}) {
+    a.transform().setParent(&under->transform(), true);
+    EXPECT_EQ(a.transform().parent(), nullptr);
+    EXPECT_EQ(b.transform().parent(), &a.transform());
+    EXPECT_EQ(c.transform().parent(), &b.transform());
+    EXPECT_EQ(a.transform().position(), glm::vec3(1, 0, 0));
+  }
+  const auto roots = engine.roots();
+  EXPECT_EQ(std::count(roots.begin(), roots.end(), &a.transform()), 1);
+}
+
 // One frame runs its stages in the engine's fixed order, and time scale 0 holds the fixed steps.
 
 // Notes every stage hook it is given, next to the behaviours' own notes.
@@ -241,6 +285,42 @@ TEST_F(FrameOrder, TimeScaleZeroRunsNoFixedStepsButTheFrameGoesOn) {
   engine.frame(0.02f);
   EXPECT_EQ(probe->fixedSteps, before + 1);
 }
+
+// Fixed steps follow game time: a frame runs the steps that have fallen due and carries the rest;
+// a long frame (a stall) is clamped, and runs at most the cap of steps.
+struct SteppingCase {
+  const char* name;
+  float frameDt;
+  int frames;
+  int fixedSteps;    // in all
+  double gameTime;   // reached in all
+};
+void PrintTo(const SteppingCase& c, std::ostream* os) { *os << c.name; }
+
+class FrameStepping : public FrameOrder, public ::testing::WithParamInterface<SteppingCase> {};
+
+TEST_P(FrameStepping, RunsTheDueFixedStepsAndCarriesTheRest) {
+  const SteppingCase& c = GetParam();
+  auto* probe = engine.system<StageProbe>();
+  ASSERT_NE(probe, nullptr);
+  for (int i = 0; i < c.frames; ++i) engine.frame(c.frameDt);
+  EXPECT_EQ(probe->fixedSteps, c.fixedSteps);
+  EXPECT_NEAR(engine.time().time, c.gameTime, 1e-5);
+  EXPECT_LE(engine.time().fixedTime, engine.time().time + 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameStepping,
+                         ::testing::Values(
+                             // 0.05 s: two steps, 0.01 s carried; the next frame's carry makes three.
+                             SteppingCase{"one_frame_of_50ms", 0.05f, 1, 2, 0.05},
+                             SteppingCase{"two_frames_of_50ms", 0.05f, 2, 5, 0.10},
+                             SteppingCase{"frame_of_one_step", 0.02f, 3, 3, 0.06},
+                             SteppingCase{"frame_shorter_than_a_step", 0.01f, 1, 0, 0.01},
+                             // A 1 s stall counts as a third of a second: 16 steps at the most, and what is still due
+                             // after the cap is dropped, not carried into the next frame.
+                             SteppingCase{"stall_of_one_second", 1.0f, 1, 16, 0.3333},
+                             SteppingCase{"two_stalls", 1.0f, 2, 32, 0.6666}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ph::test
