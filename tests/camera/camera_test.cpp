@@ -121,6 +121,24 @@ TEST_F(PanningCamera, NoPanStartsWhileStoppedOrOnAButton) {
   EXPECT_FALSE(controller->onTouchMove);
 }
 
+// A press made while the camera is stopped never becomes a pan, even when the flag clears
+// before the finger lifts (a prop's press ends while the finger is still down).
+TEST_F(PanningCamera, APressMadeWhileStoppedNeverPans) {
+  CameraController::stop = true;
+  input->fingerDown(0, 1000, 500);
+  frames();
+  input->fingerMove(0, 900, 500);
+  frames();
+  CameraController::stop = false;
+  for (int i = 1; i <= 6; ++i) {
+    input->fingerMove(0, 900.0f - 100.0f * float(i), 500);
+    frames();
+  }
+  EXPECT_FLOAT_EQ(camX(), 0.0f);
+  lift();
+  EXPECT_FLOAT_EQ(camX(), 0.0f);
+}
+
 TEST_F(PanningCamera, APanelFlagNeitherStartsNorMovesNorEndsAPan) {
   GameManager::Instance().ForUI = true;
   drag(1000, 500);

@@ -98,6 +98,35 @@ TEST_F(DragTest, FlagsOrAHeldObjectBlockAPick) {
   EXPECT_EQ(ItemMover::selectedItem.get(), &toy.object());
 }
 
+// While an object is held, until its release has run, a new press picks nothing, even after
+// another object's arrival on its point has cleared the stop flag.
+TEST_F(DragTest, ANewPressPicksNothingWhileAnObjectIsStillHeld) {
+  PlacingObjectData& table = area("table", {0, 0}, {4, 1}, {{1.5f, 0}});
+  Interactable& plate = item("plate", {-5, -3}, 20);
+  Interactable& cup = item("cup", {4, -3}, 20);
+  Interactable& toy = item("toy", {-4, 3}, 20);
+  allow(plate, table);
+  frames(1);
+  press({-5, -3});
+  moveTo({-1.5f, 0});
+  release();
+  seconds(0.1f);  // the plate is on its way to its point
+  press({4, -3});
+  ASSERT_EQ(ItemMover::selectedItem.get(), &cup.object());
+  seconds(0.3f);  // the plate arrives and clears the stop flag
+  ASSERT_EQ(plate.transform().parent(), table.arrayOfPoints[0].get());
+  ASSERT_FALSE(ItemMover::stop);
+  release();      // the cup's release waits 0.05 s
+  press({-4, 3});  // a new finger on the toy in the next frame
+  EXPECT_EQ(ItemMover::selectedItem.get(), &cup.object());
+  seconds(0.1f);
+  EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+  EXPECT_EQ(toy.transform().parent(), &room_->transform());
+  EXPECT_EQ(toy.spriteSet().front()->sortingLayer, "Default");
+  EXPECT_NE(cup.spriteSet().front()->sortingLayer, "Drag_Layer");  // the cup was let go
+  release();
+}
+
 TEST_F(DragTest, ATouchThatEndsWithNothingHeldStillClearsTheFlags) {
   frames(1);
   press({5, 3});  // empty wall
