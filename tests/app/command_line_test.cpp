@@ -67,7 +67,8 @@ class CommandLine : public ::testing::Test {
 };
 
 TEST_F(CommandLine, PlayWithoutADisplayStopsAndPointsToRun) {
-  const Outcome o = runPlayhouse({"play", "--prefs", prefs}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+  const Outcome o = runPlayhouse({"play", "--scene", "living_room", "--prefs", prefs},
+                                 {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, 10);
   EXPECT_EQ(o.status, 1) << o.output;
   EXPECT_NE(o.output.find("no display"), std::string::npos) << o.output;
   EXPECT_NE(o.output.find("playhouse run"), std::string::npos) << o.output;
