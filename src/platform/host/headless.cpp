@@ -62,7 +62,7 @@ std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c)
       frames(n);
       return {};
     case Op::Frames:
-      if (auto e = frameCount(c.args[0], n); !e.empty()) return e;
+      if (auto e = frameCount(c.count, n); !e.empty()) return e;
       frames(n);
       return {};
     case Op::Down:

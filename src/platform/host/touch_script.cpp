@@ -158,6 +158,7 @@ std::string parseTouchScript(const std::string& text, const std::string& file, T
       if (std::string e = numbers(1, "count"); !e.empty()) return e;
       if (v[0] < 0 || v[0] != std::floor(v[0])) return at + "frames: expected a whole count of 0 or more";
       if (std::string e = frameCount(v[0], w[1], false); !e.empty()) return e;
+      c.count = int(v[0]);
     } else if (name == "key") {
       c.op = Op::Key;
       if (nargs != 1) return at + "key: expected one key name (escape, r or space)";

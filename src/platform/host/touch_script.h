@@ -11,6 +11,7 @@ struct ScriptCommand {
   int line = 0;             // 1-based, for messages
   int finger = 0;           // "finger N ..."; 0 for the plain forms
   std::vector<float> args;  // positions in pixels, times in seconds, counts
+  int count = 0;            // "frames N": N exactly (a float holds whole numbers only to 2^24)
   std::string text;         // key name, shot or dump name
 };
 

@@ -95,13 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TouchScriptParse, TakesTheLimitsThemselves) {
   TouchScript s;
-  ASSERT_EQ(parseTouchScript("frames 100000000\nwait 1666666\ndown -1920 2160\nmove 3840 -1080\nwait 1.5e-1\n"
-                             "tap +5 -0.5\n",
+  ASSERT_EQ(parseTouchScript("frames 99999999\nwait 1666666\ndown -1920 2160\nmove 3840 -1080\nwait 1.5e-1\n"
+                             "tap +5 -0.5\nframes 100000000\n",
                              "s.txt", s),
             "");
-  EXPECT_EQ(s.commands[0].args[0], 1e8f);
+  EXPECT_EQ(s.commands[0].count, 99999999);  // exactly, not the float nearest to it
   EXPECT_EQ(s.commands[2].args, (std::vector<float>{-1920, 2160}));
   EXPECT_EQ(s.commands[5].args, (std::vector<float>{5, -0.5f}));
+  EXPECT_EQ(s.commands[6].count, 100000000);
 }
 
 TEST(TouchScriptParse, LimitsFollowTheFrameTimeAndTheScreen) {
