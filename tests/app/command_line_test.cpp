@@ -14,7 +14,7 @@
 
 #include "support/scratch_dir.h"
 
-namespace ph {
+namespace ph::test {
 namespace {
 namespace fs = std::filesystem;
 
@@ -26,7 +26,7 @@ struct Outcome {
 // Runs playhouse with `args`, without the variables in `unset`, for at most `seconds`.
 Outcome runPlayhouse(const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
                      int seconds = 30) {
-  test::ScratchDir scratch;
+  ScratchDir scratch;
   const std::string log = scratch.file("output.txt");
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -62,7 +62,7 @@ Outcome runPlayhouse(const std::vector<std::string>& args, const std::vector<std
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override { prefs = dir.file("prefs.db"); }
-  test::ScratchDir dir;
+  ScratchDir dir;
   std::string prefs;
 };
 
@@ -123,4 +123,4 @@ TEST_F(CommandLine, RunMakesTheDumpsFolder) {
 }
 
 }  // namespace
-}  // namespace ph
+}  // namespace ph::test

@@ -9,7 +9,7 @@
 #include "platform/host/headless.h"
 #include "support/scratch_dir.h"
 
-namespace ph {
+namespace ph::test {
 namespace {
 namespace fs = std::filesystem;
 
@@ -32,7 +32,7 @@ class HeadlessRun : public ::testing::Test {
   }
   void clip(const std::string& text) { std::ofstream(dir.path / "clips/walk.json") << text; }
 
-  test::ScratchDir dir;
+  ScratchDir dir;
   RunOptions options;
 };
 
@@ -74,4 +74,4 @@ TEST_F(HeadlessRun, ScriptCountsAreCheckedAtTheRunsFrameTime) {
 }
 
 }  // namespace
-}  // namespace ph
+}  // namespace ph::test
