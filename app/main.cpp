@@ -1,4 +1,5 @@
 // The playhouse command: play (a window), run (headless, scripted) and check (the content).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -26,10 +27,12 @@ int usageError(const std::string& what) {
   return 2;
 }
 
+// Plain digits only: no sign, spaces or hex, and nothing beyond a long long.
 bool toInt(const std::string& s, long long min, long long& out) {
-  char* end = nullptr;
-  out = std::strtoll(s.c_str(), &end, 10);
-  return end != s.c_str() && *end == '\0' && out >= min;
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  errno = 0;
+  out = std::strtoll(s.c_str(), nullptr, 10);
+  return errno != ERANGE && out >= min;
 }
 
 }  // namespace
@@ -70,6 +73,14 @@ int main(int argc, char** argv) {
     opt[a] = args[++i];
   }
 
+  if (command == "play")
+    // Before anything loads or opens the sound device: without a display the window would be
+    // invisible while the game runs on.
+    if (std::string err = ph::displayProblem(); !err.empty()) {
+      std::fprintf(stderr, "playhouse: %s\n", err.c_str());
+      return 1;
+    }
+
   ph::RunOptions run;
   run.runtime.contentDir = opt.count("--content") ? opt["--content"] : PH_CONTENT_DIR;
   if (opt.count("--prefs")) run.runtime.prefsFile = opt["--prefs"];
@@ -97,7 +108,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", err.c_str());
       return 1;
     }
-    return ph::runWindow(runtime.engine(), run.runtime.screenWidth, run.runtime.screenHeight);
+    // Without --screen the window is fitted to the display.
+    return opt.count("--screen") ? ph::runWindow(runtime.engine(), run.runtime.screenWidth, run.runtime.screenHeight)
+                                 : ph::runWindow(runtime.engine(), 0, 0);
   }
 
   if (!opt.count("--scene")) return usageError("run needs --scene");
@@ -106,7 +119,8 @@ int main(int argc, char** argv) {
   run.shots = opt.count("--shots") ? opt["--shots"] : "";
   if (opt.count("--frames")) {
     long long n = 0;
-    if (!toInt(opt["--frames"], 0, n) || n > 100000000) return usageError("--frames takes a whole number of 0 or more");
+    if (!toInt(opt["--frames"], 0, n) || n > ph::kMaxFrames)
+      return usageError("--frames takes a whole number from 0 to " + std::to_string(ph::kMaxFrames));
     run.frames = int(n);
   }
   if (opt.count("--seed")) {
@@ -115,9 +129,9 @@ int main(int argc, char** argv) {
     run.runtime.seed = std::uint64_t(n);
   }
   if (opt.count("--dt")) {
-    char* end = nullptr;
-    const double dt = std::strtod(opt["--dt"].c_str(), &end);
-    if (end == opt["--dt"].c_str() || *end != '\0' || !(dt > 0.0) || dt > 1.0)
+    double dt = 0;
+    // Checked as the float it becomes: 1e-50 would be a frame of no time.
+    if (!ph::parseDecimal(opt["--dt"], dt) || !(float(dt) > 0.0f) || dt > 1.0)
       return usageError("--dt takes seconds per frame, above 0 and at most 1");
     run.dt = float(dt);
   }

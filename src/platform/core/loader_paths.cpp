@@ -121,7 +121,7 @@ Transform* descend(Transform* from, const std::vector<std::string_view>& segment
   auto walked = [&](std::size_t upTo) {
     std::string p = base.empty() ? "." : base;
     for (std::size_t k = first; k < upTo; ++k)
-      if (segments[k] != ".") p += "/" + std::string(segments[k]);
+      if (segments[k] != ".") p.append("/").append(segments[k]);
     return p;
   };
   for (std::size_t i = first; i < segments.size(); ++i) {
@@ -160,7 +160,7 @@ SceneObject* findByPath(const std::string& path) {
   if (!root) root = pickNamed(Engine::get().stagingRoots(), seg);  // a scene still being built or checked
   if (!root) return nullptr;
   std::string error;
-  Transform* t = descend(root, segments, 1, error, "/" + std::string(segments[0]));
+  Transform* t = descend(root, segments, 1, error, std::string("/").append(segments[0]));
   return t ? &t->object() : nullptr;
 }
 

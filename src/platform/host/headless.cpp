@@ -1,5 +1,6 @@
 #include "platform/host/headless.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,9 +14,21 @@ namespace ph {
 namespace fs = std::filesystem;
 
 namespace {
-// Whole frames covering `seconds` (a small tolerance so 0.5 s at 1/60 is 30 frames, not 31).
-int framesFor(float seconds, float dt) { return seconds <= 0 ? 0 : int(std::ceil(seconds / dt - 1e-4)); }
+// The dump's folder is made as the shots' folder is.
+std::string writeDump(Engine& engine, const fs::path& file) {
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  return writeJson(dumpState(engine), file.string());
+}
+
+int errorsLogged() {
+  int n = 0;
+  for (const log::Line& l : log::captured()) n += l.level == log::Level::Error;
+  return n;
+}
 }  // namespace
+
+ScriptLimits RunOptions::limits() const { return {dt, runtime.screenWidth, runtime.screenHeight}; }
 
 void ScriptPlayer::frames(int count) {
   for (int i = 0; i < count && !runtime_.engine().quitRequested(); ++i) {
@@ -36,12 +49,21 @@ std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c)
   Input* input = runtime_.engine().system<Input>();
   const int f = c.finger;
   auto needInput = [&]() -> std::string { return input ? "" : at + "no input service to take touches"; };
+  // The parser checked the counts at its frame time; a script parsed for another one may not fit.
+  auto frameCount = [&](double n, int& out) -> std::string {
+    if (!(n <= kMaxFrames)) return at + "more than " + std::to_string(kMaxFrames) + " frames in one command";
+    out = int(n);
+    return {};
+  };
+  int n = 0;
   switch (c.op) {
     case Op::Wait:
-      frames(framesFor(c.args[0], options_.dt));
+      if (auto e = frameCount(framesFor(c.args[0], options_.dt), n); !e.empty()) return e;
+      frames(n);
       return {};
     case Op::Frames:
-      frames(int(c.args[0]));
+      if (auto e = frameCount(c.count, n); !e.empty()) return e;
+      frames(n);
       return {};
     case Op::Down:
     case Op::Tap:
@@ -66,7 +88,8 @@ std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c)
     case Op::Drag: {
       if (auto e = needInput(); !e.empty()) return e;
       if (!down_[f]) return at + "drag: finger " + std::to_string(f) + " is not down";
-      const int n = std::max(1, framesFor(c.args[4], options_.dt));
+      if (auto e = frameCount(framesFor(c.args[4], options_.dt), n); !e.empty()) return e;
+      n = std::max(1, n);
       for (int i = 1; i <= n; ++i) {
         const float t = float(i) / float(n);
         input->fingerMove(f, c.args[0] + (c.args[2] - c.args[0]) * t, c.args[1] + (c.args[3] - c.args[1]) * t);
@@ -109,7 +132,7 @@ std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c)
     case Op::Dump: {
       if (options_.dump.empty()) return at + "dump: no --dump file given (dumps are written beside it)";
       const fs::path file = fs::path(options_.dump).parent_path() / (c.text + ".json");
-      const std::string err = writeJson(dumpState(runtime_.engine()), file.string());
+      const std::string err = writeDump(runtime_.engine(), file);
       return err.empty() ? "" : at + "dump: " + err;
     }
   }
@@ -119,7 +142,7 @@ std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c)
 int runHeadless(const RunOptions& options, const std::function<void()>& registerGame) {
   TouchScript script;
   if (!options.script.empty())
-    if (std::string err = loadTouchScript(options.script, script); !err.empty()) {
+    if (std::string err = loadTouchScript(options.script, script, options.limits()); !err.empty()) {
       std::fprintf(stderr, "%s\n", err.c_str());
       return 1;
     }
@@ -141,14 +164,16 @@ int runHeadless(const RunOptions& options, const std::function<void()>& register
     player.frames(options.frames);
   // Also after a failed command: the dump then shows the state the script stopped in.
   if (!options.dump.empty()) {
-    if (std::string w = writeJson(dumpState(runtime.engine()), options.dump); !w.empty()) {
+    if (std::string w = writeDump(runtime.engine(), options.dump); !w.empty()) {
       std::fprintf(stderr, "%s\n", w.c_str());
       return 1;
     }
   }
   if (!err.empty()) return 1;
-  if (runtime.contentErrors() > 0) {
-    std::fprintf(stderr, "the run met %d content error(s); see the log above\n", runtime.contentErrors());
+  // Content met during the run (a scene loaded later, a template copy, an animation clip) logs its
+  // errors as it fails, and the run goes on as the game would: the status still says so.
+  if (const int n = std::max(errorsLogged(), runtime.contentErrors()); n > 0) {
+    std::fprintf(stderr, "the run logged %d error(s); see the log above\n", n);
     return 1;
   }
   return 0;

@@ -13,10 +13,12 @@ struct RunOptions {
   RuntimeOptions runtime;
   std::string scene;        // index, build-list name or scene file; empty: scene 0
   std::string script;       // touch script file; empty: none
-  int frames = 0;           // frames to run after the script
+  int frames = 0;           // frames to run after the script (at most kMaxFrames)
   float dt = 1.0f / 60.0f;  // seconds of real time per frame
   std::string dump;         // the final dump; "dump NAME" writes beside it
   std::string shots;        // folder for "shot NAME"
+
+  ScriptLimits limits() const;  // what the script is checked against
 };
 
 // Plays a parsed script on a running engine. "" or "FILE:LINE: what is wrong".
@@ -35,7 +37,8 @@ class ScriptPlayer {
   long framesRun_ = 0;
 };
 
-// Runs the whole headless session; the exit status (0 done, 1 script or content error).
+// Runs the whole headless session; the exit status (0 done, 1 a script error, a dump that cannot
+// be written or any error logged during the run, such as content that fails to load).
 int runHeadless(const RunOptions& options, const std::function<void()>& registerGame);
 
 }  // namespace ph

@@ -58,18 +58,75 @@ class FingerIds {
   std::array<bool, 9> used_{};
 };
 
+constexpr int kDesignWidth = 1920, kDesignHeight = 1080;
+constexpr const char* kHeadlessHint = "; `playhouse run` plays a scene without a window (see docs/headless.md)";
+
+bool set(const char* name) {
+  const char* v = SDL_getenv(name);
+  return v && *v;
+}
+
+// With the video started: "" when its driver shows windows, or when one was asked for by name.
+std::string videoDriverProblem() {
+  const char* d = SDL_GetCurrentVideoDriver();
+  const std::string driver = d ? d : "";
+  if (set("SDL_VIDEODRIVER") || (driver != "offscreen" && driver != "dummy")) return {};
+  return "no display to open the window on (SDL found only its \"" + driver + "\" video driver)" +
+         std::string(kHeadlessHint);
+}
+
+WindowRect usableArea() {
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0) return {r.x, r.y, r.w, r.h};
+  if (SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0) return {r.x, r.y, r.w, r.h};
+  return {0, 0, kDesignWidth, kDesignHeight};
+}
+
 }  // namespace
+
+std::string displayProblem() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+    return "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)" + std::string(kHeadlessHint);
+#endif
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return "no display to open the window on (" + std::string(SDL_GetError()) + ")" + kHeadlessHint;
+  std::string problem = videoDriverProblem();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return problem;
+}
+
+WindowRect fitWindow(const WindowRect& usable, int width, int height) {
+  WindowRect w;
+  if (width > 0 && height > 0) {
+    w.width = width;
+    w.height = height;
+  } else {
+    const double scale = std::min({1.0, 0.9 * usable.width / kDesignWidth, 0.9 * usable.height / kDesignHeight});
+    w.width = std::max(1, int(kDesignWidth * scale));
+    w.height = std::max(1, int(kDesignHeight * scale));
+  }
+  w.x = usable.x + std::max(0, (usable.width - w.width) / 2);
+  w.y = usable.y + std::max(0, (usable.height - w.height) / 2);
+  return w;
+}
 
 int runWindow(Engine& engine, int width, int height, const std::string& title) {
   // Touches arrive as touches only: SDL's mouse-from-touch and touch-from-mouse would double them.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    log::error(std::string("Window: SDL cannot start the video: ") + SDL_GetError());
+    log::error(std::string("Window: SDL cannot start the video: ") + SDL_GetError() + kHeadlessHint);
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
-                                        std::max(height, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  if (std::string problem = videoDriverProblem(); !problem.empty()) {
+    log::error("Window: " + problem);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return 1;
+  }
+  const WindowRect at = fitWindow(usableArea(), width, height);
+  SDL_Window* window =
+      SDL_CreateWindow(title.c_str(), at.x, at.y, at.width, at.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!window) {
     log::error(std::string("Window: no window: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -107,7 +107,8 @@ std::string Picture::key() const {
       std::string k = std::string("shape:") + shapeName(shape);
       if (shape == ShapeKind::Polygon) {
         k += " [";
-        for (std::size_t i = 0; i < points.size(); ++i) k += (i ? " " : "") + num(points[i].x) + "," + num(points[i].y);
+        for (std::size_t i = 0; i < points.size(); ++i)
+          k.append(i ? " " : "").append(num(points[i].x)).append(",").append(num(points[i].y));
         k += "]";
       } else {
         k += " " + num(size.x) + "x" + num(size.y);

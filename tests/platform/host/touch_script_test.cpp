@@ -76,7 +76,53 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"finger 1 wave", "run.txt:2: finger: unknown finger command \"wave\" (down, move, drag, up or tap)"},
         BadLine{"shot ../x", "run.txt:2: shot: \"../x\" is not a plain file name (letters, digits, _ - .)"},
         BadLine{"frames 1.5", "run.txt:2: frames: expected a whole count of 0 or more"},
-        BadLine{"pause now", "run.txt:2: pause: takes no values"}));
+        BadLine{"pause now", "run.txt:2: pause: takes no values"},
+        // Numbers are plain decimals; counts of frames and positions have limits.
+        BadLine{"wait 0x10", "run.txt:2: wait: \"0x10\" is not a number"},
+        BadLine{"wait inf", "run.txt:2: wait: \"inf\" is not a number"},
+        BadLine{"tap nan 5", "run.txt:2: tap: \"nan\" is not a number"},
+        BadLine{"wait 2s", "run.txt:2: wait: \"2s\" is not a number"},
+        BadLine{"wait 1e999", "run.txt:2: wait: \"1e999\" is not a number"},
+        BadLine{"down 1. .", "run.txt:2: down: \".\" is not a number"},
+        BadLine{"wait 4e7", "run.txt:2: wait: 4e7 s is more than 100000000 frames at 0.0166667 s a frame"},
+        BadLine{"drag 0 0 10 10 2e6", "run.txt:2: drag: 2e6 s is more than 100000000 frames at 0.0166667 s a frame"},
+        BadLine{"frames 2000000000", "run.txt:2: frames: 2000000000 is more than 100000000 frames"},
+        BadLine{"frames 100000001", "run.txt:2: frames: 100000001 is more than 100000000 frames"},
+        BadLine{"move 500 1e39", "run.txt:2: move: y 1e39 is off the screen's range (-1080 to 2160)"},
+        BadLine{"down -1921 0", "run.txt:2: down: x -1921 is off the screen's range (-1920 to 3840)"},
+        BadLine{"finger 2 tap 0 2161", "run.txt:2: tap: y 2161 is off the screen's range (-1080 to 2160)"},
+        BadLine{"drag 0 0 3841 0 1", "run.txt:2: drag: x 3841 is off the screen's range (-1920 to 3840)"}));
+
+TEST(TouchScriptParse, TakesTheLimitsThemselves) {
+  TouchScript s;
+  ASSERT_EQ(parseTouchScript("frames 99999999\nwait 1666666\ndown -1920 2160\nmove 3840 -1080\nwait 1.5e-1\n"
+                             "tap +5 -0.5\nframes 100000000\n",
+                             "s.txt", s),
+            "");
+  EXPECT_EQ(s.commands[0].count, 99999999);  // exactly, not the float nearest to it
+  EXPECT_EQ(s.commands[2].args, (std::vector<float>{-1920, 2160}));
+  EXPECT_EQ(s.commands[5].args, (std::vector<float>{5, -0.5f}));
+  EXPECT_EQ(s.commands[6].count, 100000000);
+}
+
+TEST(TouchScriptParse, LimitsFollowTheFrameTimeAndTheScreen) {
+  TouchScript s;
+  // A tiny frame time makes half a second far too many frames, not a count that wraps to zero.
+  EXPECT_EQ(parseTouchScript("wait 0.5\n", "s.txt", s, {1e-30f, 1920, 1080}),
+            "s.txt:1: wait: 0.5 s is more than 100000000 frames at 1e-30 s a frame");
+  EXPECT_EQ(parseTouchScript("down 900 500\n", "s.txt", s, {1.0f / 60, 400, 300}),
+            "s.txt:1: down: x 900 is off the screen's range (-400 to 800)");
+  EXPECT_EQ(parseTouchScript("wait 100000\n", "s.txt", s, {1.0f, 400, 300}), "");
+}
+
+TEST(TouchScriptLoad, AFolderOrAMissingFileIsAnError) {
+  TouchScript s;
+  const auto dir = std::filesystem::temp_directory_path() / ("playhouse-script-dir-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  EXPECT_EQ(loadTouchScript(dir.string(), s), dir.string() + ": is a folder, not a touch script");
+  EXPECT_EQ(loadTouchScript((dir / "none.txt").string(), s), (dir / "none.txt").string() + ": cannot be read (no such file?)");
+  std::filesystem::remove_all(dir);
+}
 
 // A scratch content folder with one empty scene, for the player.
 class Player : public ::testing::Test {

@@ -95,5 +95,61 @@ TEST(WindowHost, EventsBecomeTheInputModelAndQuitEndsTheLoop) {
   screen::reset();
 }
 
+// Closes the window in its first frame, having seen the size it was given.
+class Closer : public Behaviour {
+ public:
+  void update() override {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+  }
+};
+
+TEST(WindowHost, WithoutASizeTheWindowFitsTheDisplay) {
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);  // a 1024x768 display
+  registerRenderClasses();
+  Engine engine;
+  engine.addSystem(std::make_unique<Input>());
+  installRender(engine);
+  engine.createObject("closer").addComponent<Closer>();
+  ASSERT_EQ(runWindow(engine, 0, 0, "test"), 0);
+  EXPECT_EQ(screen::width(), 921);  // 1920x1080 at 0.48: nine tenths of the width
+  EXPECT_EQ(screen::height(), 518);
+  screen::reset();
+}
+
+struct Fit {
+  WindowRect usable;
+  int width, height;
+  WindowRect expected;
+};
+
+void PrintTo(const Fit& f, std::ostream* os) {
+  *os << f.usable.width << "x" << f.usable.height << " asked " << f.width << "x" << f.height;
+}
+
+class WindowFit : public ::testing::TestWithParam<Fit> {};
+
+TEST_P(WindowFit, KeepsTheShapeAndCentresInTheUsableArea) {
+  const WindowRect got = fitWindow(GetParam().usable, GetParam().width, GetParam().height);
+  const WindowRect& e = GetParam().expected;
+  EXPECT_EQ(got, e) << got.x << "," << got.y << " " << got.width << "x" << got.height;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowFit,
+    ::testing::Values(
+        // A small laptop screen: shrunk to nine tenths, inside the screen.
+        Fit{{0, 0, 1280, 720}, 0, 0, {64, 36, 1152, 648}},
+        // A panel at the top takes part of the height: the height decides, below the panel.
+        Fit{{0, 27, 1920, 1053}, 0, 0, {118, 80, 1684, 947}},
+        // A large screen: the game's own size, not larger.
+        Fit{{0, 0, 3840, 2160}, 0, 0, {960, 540, 1920, 1080}},
+        // A second display to the right and a portrait screen.
+        Fit{{1920, 0, 1080, 1920}, 0, 0, {1920 + 54, 687, 972, 546}},
+        // --screen sets the size, also beyond the screen, but never starts above or left of it.
+        Fit{{0, 0, 1280, 720}, 800, 600, {240, 60, 800, 600}},
+        Fit{{0, 0, 1280, 720}, 1920, 1080, {0, 0, 1920, 1080}}));
+
 }  // namespace
 }  // namespace ph::test
