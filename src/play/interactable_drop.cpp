@@ -143,7 +143,9 @@ void Interactable::placeOnPoint(PlacingObjectData& area, int k) {
   Ref<Interactable> self = this;
   Ref<PlacingObjectData> areaRef = &area;
   Ref<Transform> pointRef = point;
-  tweenMove(transform(), point->position(), kPlaceSeconds, [self, areaRef, pointRef] {
+  // In the point's own space, so that a point that moves meanwhile (a hand on a swinging arm)
+  // is still met; for a point that stands still the path is the same.
+  tweenMoveLocal(transform(), glm::vec3(0.0f), kPlaceSeconds, [self, areaRef, pointRef] {
     Interactable* me = self.get();
     PlacingObjectData* a = areaRef.get();
     if (me && a && a->SetMeAfterPlacing)

@@ -87,6 +87,41 @@ TEST_F(SoundTestScene, TappingTheSoundButtonSilencesAllButMusicAndTappingAgainRe
   EXPECT_EQ(last["statics"]["sound_controller.son"], 1);
 }
 
+const ph::Json& iconOf(const ph::Json& dump, const std::string& button) {
+  static const ph::Json none;
+  for (const auto& o : dump["objects"])
+    if (o["path"] == "/canvas/" + button + "/icon") return o["components"]["Image"]["picture"];
+  return none;
+}
+
+TEST_F(SoundTestScene, TheMusicSwitchShowsAMutedNoteWhenOffNotABell) {
+  ph::RunOptions options;
+  options.runtime.contentDir = PH_CONTENT_DIR;
+  options.runtime.prefsFile = (out / "prefs.db").string();
+  options.scene = "sound_test";
+  options.script = std::string(PH_TEST_DIR) + "/audio/fixtures/tap_music_button.txt";
+  options.dump = (out / "final.json").string();
+  options.shots = out.string();
+  ASSERT_EQ(ph::runHeadless(options, registerGame), 0);
+
+  const ph::Json off = readJson(out / "music_off.json");
+  ASSERT_EQ(off["store"]["music_on"], "off");
+  const ph::Json& offIcon = iconOf(off, "music_button");
+  // The note of the "on" state under a "no" sign, as a picture of the content folder.
+  EXPECT_EQ(offIcon, ph::Json::parse(R"({"image": "pictures/music_off.png", "pixelsPerUnit": 256})"));
+  const ph::Json on = readJson(out / "music_on.json");
+  EXPECT_EQ(on["store"]["music_on"], "on");
+  EXPECT_EQ(iconOf(on, "music_button"), "🎵");
+  // Neither the bell of "notifications off" nor the muted speaker of the sound switch beside it.
+  EXPECT_NE(offIcon, "🔕");
+  EXPECT_NE(offIcon, iconOf(off, "sound_button"));
+
+  // It was drawn as itself: no stand-in for a missing or unreadable file.
+  EXPECT_TRUE(fs::exists(out / "music_off.png"));
+  for (const auto& line : off["log"]) EXPECT_NE(line["level"], "warning") << line["text"];
+  for (const auto& line : off["log"]) EXPECT_NE(line["level"], "error") << line["text"];
+}
+
 TEST_F(SoundTestScene, TheMusicHolderSurvivesReloadsAndItsCopyRemovesItself) {
   ph::RuntimeOptions o;
   o.contentDir = PH_CONTENT_DIR;

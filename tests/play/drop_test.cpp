@@ -46,6 +46,25 @@ TEST_F(DropTest, OntoTheNearestFreePointOfATable) {
   EXPECT_FALSE(ItemMover::stop);
 }
 
+TEST_F(DropTest, APointThatMovesWhileTheObjectIsOnItsWayIsStillMet) {
+  PlacingObjectData& t = table({{0, 0}});
+  Interactable& cup = item("cup", {3, -3}, 20);
+  allow(cup, t);
+  frames(1);
+  press({3, -3});
+  moveTo({1.5f, -1.5f});
+  moveTo({0.2f, 0.1f});
+  release();
+  seconds(0.05f);
+  Transform& point = *t.arrayOfPoints[0];
+  ASSERT_EQ(parentOf(cup), &point);
+  // A hand that rises with its arm just as the cup is given to it.
+  point.setPosition({0.9f, 0.7f, 0});
+  seconds(0.3f);
+  EXPECT_NEAR(glm::distance(cup.transform().position(), point.position()), 0, 1e-4);
+  EXPECT_NEAR(glm::length(cup.transform().localPosition()), 0, 1e-4);
+}
+
 TEST_F(DropTest, PlacedEventRaisedOnArrivalWithThePoint) {
   PlacingObjectData& t = table({{0, 0}});
   Interactable& cup = item("cup", {3, -3}, 20);
