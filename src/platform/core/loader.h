@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/content_files.h"
 #include "platform/core/reflection.h"
 
 namespace ph {
@@ -35,9 +36,6 @@ void walkObjects(const std::vector<Transform*>& roots,
 // else among the roots of a scene being built.
 SceneObject* findByPath(const std::string& path);
 
-// Parses a JSON file; "" or "FILE:LINE: not valid JSON: ..." / "FILE: cannot be read".
-std::string readJsonFile(const std::string& file, const std::string& label, Json& out);
-
 class ContentLoader {
  public:
   explicit ContentLoader(std::string contentDir);  // the folder holding project.json and scenes.json
@@ -46,9 +44,12 @@ class ContentLoader {
 
   const std::string& contentDir() const { return dir_; }
 
-  // content/project.json into Engine::project(); a missing file keeps the defaults. "" or the error.
+  // "" or "DIR: the content folder does not exist" (or "is not a folder").
+  std::string folderProblem() const;
+  // content/project.json into Engine::project(); a missing file keeps the defaults. "" or the
+  // problems, one a line; with any, nothing changes.
   std::string loadProject(Engine& engine) const;
-  // content/scenes.json into Engine::buildList(). "" or the error.
+  // content/scenes.json into Engine::buildList(). "" or the problems, one a line.
   std::string loadBuildList(Engine& engine) const;
   // Sets this loader as the engine's scene builder and template factory; it must outlive their use.
   void install(Engine& engine);

@@ -67,30 +67,30 @@ void walkObjects(const std::vector<Transform*>& roots,
   walk(roots, "", visit);
 }
 
-bool parseSegment(std::string_view text, PathSegment& out) {
+std::string parseSegment(std::string_view text, PathSegment& out) {
   out.index = -1;
-  if (text.empty()) return false;
-  if (text.back() == ']') {
-    const auto open = text.rfind('[');
-    if (open != std::string_view::npos && open + 2 < text.size()) {
-      int k = 0;
-      bool digits = true;
-      for (std::size_t i = open + 1; i + 1 < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-          digits = false;
-          break;
-        }
-        k = k * 10 + (text[i] - '0');
-      }
-      if (digits) {
-        out.name = std::string(text.substr(0, open));
-        out.index = k;
-        return !out.name.empty();
-      }
-    }
+  out.name.clear();
+  if (text.empty()) return "has an empty name in it";
+  const auto open = text.back() == ']' ? text.rfind('[') : std::string_view::npos;
+  if (open == std::string_view::npos) {
+    out.name = std::string(text);
+    return {};
   }
-  out.name = std::string(text);
-  return true;
+  const std::string_view digits = text.substr(open + 1, text.size() - open - 2);
+  const std::string quoted = "\"" + std::string(text) + "\"";
+  if (open == 0) return "has an empty name in it";
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+    return "has a malformed index in " + quoted + " (expected NAME[K], K a whole number from 0)";
+  // No sibling list comes near this; larger would overflow the count.
+  constexpr long long kMaxIndex = 1'000'000'000;
+  long long k = 0;
+  for (char c : digits) {
+    k = k * 10 + (c - '0');
+    if (k > kMaxIndex) return "has an index out of range in " + quoted + " (at most 1000000000)";
+  }
+  out.name = std::string(text.substr(0, open));
+  out.index = int(k);
+  return {};
 }
 
 Transform* pickNamed(const std::vector<Transform*>& list, const PathSegment& seg) {
@@ -136,8 +136,8 @@ Transform* descend(Transform* from, const std::vector<std::string_view>& segment
       continue;
     }
     PathSegment seg;
-    if (!parseSegment(s, seg)) {
-      error = "has an empty name in it";
+    if (std::string why = parseSegment(s, seg); !why.empty()) {
+      error = why;
       return nullptr;
     }
     Transform* next = pickNamed(at->children(), seg);
@@ -155,7 +155,7 @@ SceneObject* findByPath(const std::string& path) {
   const auto segments = splitPath(std::string_view(path).substr(1));
   if (segments.empty()) return nullptr;
   PathSegment seg;
-  if (!parseSegment(segments[0], seg)) return nullptr;
+  if (!parseSegment(segments[0], seg).empty()) return nullptr;
   Transform* root = pickNamed(Engine::get().roots(), seg);
   if (!root) root = pickNamed(Engine::get().stagingRoots(), seg);  // a scene still being built or checked
   if (!root) return nullptr;
