@@ -220,7 +220,15 @@ std::shared_ptr<const AnimationClip> load(const AnimationClipRef& ref, std::stri
     Library::Entry entry;
     const std::string label = "clips/" + ref.name + ".json";
     Json json;
-    std::string err = readJsonFile(file, label, json);
+    std::string inside;
+    std::string err = contentFilePath("", "clips", ref.name, inside);
+    if (!err.empty()) {
+      entry.error = "clip " + err;
+      it = lib.cache.emplace(file, std::move(entry)).first;
+      error = it->second.error;
+      return nullptr;
+    }
+    err = readJsonFile(file, label, json);
     if (err.empty()) {
       auto clip = std::make_shared<AnimationClip>();
       err = parseAnimationClip(json, ref.name, *clip);

@@ -307,13 +307,9 @@ std::vector<std::string> readTable(const std::string& contentDir, Json& table, b
   present = std::filesystem::exists(path, ec);
   table = Json::object();
   if (!present) return {};
-  std::ifstream in(path);
-  if (!in) return {"sounds.json: cannot be read"};
-  try {
-    table = Json::parse(in);
-  } catch (const Json::exception& e) {
+  if (std::string err = readJsonFile(path.string(), "sounds.json", table); !err.empty()) {
     table = Json::object();
-    return {std::string("sounds.json: not valid JSON: ") + e.what()};
+    return {err};
   }
   return {};
 }

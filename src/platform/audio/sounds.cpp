@@ -11,6 +11,7 @@
 #include <iterator>
 #include <set>
 
+#include "platform/core/content_files.h"
 #include "platform/core/log.h"
 
 namespace ph::sound {
@@ -297,7 +298,10 @@ std::vector<std::string> parseTable(const Json& table, const std::string& sounds
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
         c.file = (std::filesystem::path(soundsDir) / name).string();
         std::error_code ec;
-        if (ext != ".ogg" && ext != ".wav")
+        std::string inside;
+        if (std::string outside = contentFilePath("", "sounds", name, inside); !outside.empty())
+          c.problem = "the file " + outside, c.file.clear();
+        else if (ext != ".ogg" && ext != ".wav")
           c.problem = "the file \"" + name + "\" is neither .ogg nor .wav";
         else if (!std::filesystem::is_regular_file(c.file, ec))
           c.problem = "no file \"" + name + "\" in sounds/";

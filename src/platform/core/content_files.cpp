@@ -89,6 +89,7 @@ std::string readJsonFile(const std::string& file, const std::string& label, Json
 
 std::string contentFilePath(const std::string& contentDir, const std::string& folder, const std::string& name,
                             std::string& path) {
+  if (name.empty()) return "\"\" names no file";
   const fs::path given(name);
   if (given.is_absolute() || given.has_root_name() || given.has_root_directory())
     return "\"" + name + "\" is an absolute path; name a file inside the content folder";

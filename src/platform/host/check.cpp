@@ -20,10 +20,20 @@ std::vector<fs::path> jsonFiles(const fs::path& dir) {
   std::vector<fs::path> out;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return out;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
+  // Error codes throughout: a name the system cannot take is skipped, it never ends the check.
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && it->path().extension() == ".json") out.push_back(it->path());
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// A loader's answer, one problem a line.
+void addLines(const std::string& text, std::vector<std::string>& problems) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto end = std::min(text.find('\n', at), text.size());
+    problems.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
 }
 
 constexpr const char* kDiscard = "thrown away after the check";
@@ -34,7 +44,7 @@ void checkOne(const std::string& dir, std::vector<std::string>& problems,
               const std::function<void(ContentLoader&, std::vector<SceneObject*>&, std::vector<std::string>&)>& build) {
   Engine engine;
   ContentLoader loader(dir);
-  if (!loader.loadProject(engine).empty()) return;  // reported once, by the caller
+  (void)loader.loadProject(engine);  // reported once, by the caller; the defaults stand in
   (void)loader.loadBuildList(engine);
   loader.install(engine);
   engine.buildList() = {"(check)"};
@@ -60,14 +70,16 @@ std::vector<std::string> checkContent(const std::string& contentDir, const std::
   {
     Engine engine;
     ContentLoader loader(contentDir);
-    if (std::string e = loader.loadProject(engine); !e.empty()) {
+    if (std::string e = loader.folderProblem(); !e.empty()) {
       problems.push_back(e);
-      return problems;  // layers unknown: every scene would report the same
+      return problems;
     }
-    if (std::string e = loader.loadBuildList(engine); !e.empty()) problems.push_back(e);
+    addLines(loader.loadProject(engine), problems);
+    addLines(loader.loadBuildList(engine), problems);
     // Scenes of the build list are made room by room; one without a file yet is only noted.
+    std::error_code ec;
     for (std::size_t i = 0; i < engine.buildList().size(); ++i)
-      if (!fs::exists(loader.sceneFile(engine.buildList()[i])))
+      if (!fs::exists(loader.sceneFile(engine.buildList()[i]), ec))
         std::fprintf(stderr, "note: scene %zu \"%s\" has no file yet\n", i, engine.buildList()[i].c_str());
   }
   const fs::path dir(contentDir);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/core/content_files.h"
 #include "platform/render/render.h"
 #include "platform/render/render_internal.h"
 
@@ -217,9 +218,10 @@ std::string Codec<Picture>::read(Picture& out, const Json& v, ReadContext& ctx) 
     std::string file = v["image"].get<std::string>();
     p.kind = Picture::Kind::Image;
     p.image = file;
-    namespace fs = std::filesystem;
-    fs::path base = ctx.contentDir().empty() ? fs::path(contentDir()) : fs::path(ctx.contentDir());
-    p.imagePath = fs::path(file).is_absolute() || base.empty() ? file : (base / file).string();
+    // A content file: only inside the content folder, whatever the scene writes.
+    const std::string& base = ctx.contentDir().empty() ? contentDir() : ctx.contentDir();
+    if (std::string outside = contentFilePath(base, "", file, p.imagePath); !outside.empty())
+      return "\"image\": " + outside;
     if (!(e = readNumber(v, "pixelsPerUnit", p.pixelsPerUnit)).empty()) return e;
   } else if (v.contains("shape")) {
     if (!v["shape"].is_string()) return "\"shape\" must be a text, got " + describeJson(v["shape"]);

@@ -217,7 +217,7 @@ TEST(SoundFiles, AFolderWithoutSoundsOrWithBadJsonGivesAnEmptyTable) {
   std::ofstream(content.file("sounds.json")) << "{\"click\": ";
   const auto problems = ph::audio::checkSounds(content.path.string());
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(problems[0].rfind("sounds.json: not valid JSON", 0), 0u) << problems[0];
+  EXPECT_EQ(problems[0].rfind("sounds.json:1: not valid JSON", 0), 0u) << problems[0];
   ph::audio::setSounds(Json::object(), "");
 }
 

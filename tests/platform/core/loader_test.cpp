@@ -19,6 +19,7 @@ class Loading : public ::testing::Test {
     content.write("templates/chair.json", R"({"name": "chair", "tag": "Seat", "position": [1, 0, 0],
         "components": [{"type": "Probe", "count": 1, "target": "./seat"}],
         "children": [{"name": "seat", "position": [0, 0.5, 0]}, {"name": "leg"}, {"name": "leg"}]})");
+    content.write("templates/far.json", R"({"name": "far", "children": [{"name": "rock", "scale": [1e39, 1, 1]}]})");
   }
   // Loads a scene text as scene 0; the loader's problems joined by lines.
   std::string load(const std::string& objects) {
@@ -160,6 +161,49 @@ INSTANTIATE_TEST_SUITE_P(
                R"(scenes/first.json: /sofa: template "sofa": no such template (templates/sofa.json))"},
         Broken{"bad override path", R"([{"template": "chair", "overrides": {"arm": {"active": false}}}])",
                R"(scenes/first.json: /chair: overrides: "arm" finds no "arm" under /chair)"},
+        // Transform values beyond what the physics and the renderer can hold, and poses that
+        // add up beyond it; references and overrides with indices that do not fit.
+        Broken{"position beyond the world", R"([{"name": "a", "position": [2e6, 0]}])",
+               R"(scenes/first.json: /a: position: expected numbers from -1e+06 to 1e+06, got 2e+06)"},
+        Broken{"position beyond a float", R"([{"name": "a", "position": [0, -1e39, 0]}])",
+               R"(scenes/first.json: /a: position: expected numbers from -1e+06 to 1e+06, got -1e+39)"},
+        Broken{"position beyond a double's float", R"([{"name": "a", "position": [1e308, 0]}])",
+               R"(scenes/first.json: /a: position: expected numbers from -1e+06 to 1e+06, got 1e+308)"},
+        Broken{"scale too large", R"([{"name": "a", "scale": [1, 1e5, 1]}])",
+               R"(scenes/first.json: /a: scale: expected numbers from -10000 to 10000, got 100000)"},
+        Broken{"rotation beyond a float", R"([{"name": "a", "rotation": [0, 0, 1e39]}])",
+               R"(scenes/first.json: /a: rotation: expected angles in degrees within a float's range, got 1e+39)"},
+        Broken{"parent and child add up beyond the world",
+               R"([{"name": "a", "position": [9e5, 0], "children": [{"name": "b", "position": [9e5, 0]}]}])",
+               "scenes/first.json: /a/b: position: the world position (1.8e+06, 0, 0) lies beyond 1e+06 units "
+               "(its parents' poses add up)"},
+        Broken{"scales multiply beyond the limit",
+               R"([{"name": "a", "scale": [1e4, 1, 1], "children": [{"name": "b", "scale": [100, 1, 1],
+                   "children": [{"name": "c"}]}]}])",
+               "scenes/first.json: /a/b: scale: the world scale (1e+06, 1, 1) lies beyond 10000 (its parents' "
+               "scales multiply)"},
+        Broken{"override beyond the world",
+               R"([{"template": "chair", "overrides": {"seat": {"position": [0, 1e7, 0]}}}])",
+               R"(scenes/first.json: /chair/seat: position: expected numbers from -1e+06 to 1e+06, got 1e+07)"},
+        Broken{"template file beyond the world", R"([{"template": "far"}])",
+               R"(templates/far.json: /far/rock: scale: expected numbers from -10000 to 10000, got 1e+39)"},
+        Broken{"reference index beyond an int",
+               R"([{"name": "a", "components": [{"type": "Probe", "other": "/a[4294967296]"}]}])",
+               "scenes/first.json: /a: Probe.other: reference \"/a[4294967296]\" does not resolve: it has an index "
+               "out of range in \"a[4294967296]\" (at most 1000000000)"},
+        Broken{"reference index that wraps to 1",
+               R"([{"name": "a", "components": [{"type": "Probe", "target": "./p[4294967297]"}],
+                   "children": [{"name": "p"}, {"name": "p"}]}])",
+               "scenes/first.json: /a: Probe.target: reference \"./p[4294967297]\" does not resolve: it has an index "
+               "out of range in \"p[4294967297]\" (at most 1000000000)"},
+        Broken{"malformed reference index",
+               R"([{"name": "a", "components": [{"type": "Probe", "target": "./p[-1]"}], "children": [{"name": "p"}]}])",
+               "scenes/first.json: /a: Probe.target: reference \"./p[-1]\" does not resolve: it has a malformed index "
+               "in \"p[-1]\" (expected NAME[K], K a whole number from 0)"},
+        Broken{"override index that wraps to 1",
+               R"([{"template": "chair", "overrides": {"leg[4294967297]": {"active": false}}}])",
+               "scenes/first.json: /chair: overrides: \"leg[4294967297]\" has an index out of range in "
+               "\"leg[4294967297]\" (at most 1000000000)"},
         Broken{"several problems, one line each",
                R"([{"name": "a", "components": [{"type": "Probe", "count": true, "speed": "fast"}]}])",
                "scenes/first.json: /a: Probe.count: expected a whole number, got a boolean\n"
