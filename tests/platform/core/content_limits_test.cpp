@@ -4,59 +4,31 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/dump.h"
-#include "platform/core/probes.h"
+#include "platform/core/loading_fixture.h"
+#include "support/deep_hierarchy.h"
 
 namespace ph::test {
 namespace {
 
-// `levels` objects, each the only child of the one before: {"name": "n", "children": [...]}.
-std::string chain(int levels) {
-  std::string out;
-  for (int i = 0; i < levels; ++i) out += R"({"name": "n", "children": [)";
-  for (int i = 0; i < levels; ++i) out += "]}";
-  return out;
-}
-std::string chainPath(int levels) {
-  std::string out;
-  for (int i = 0; i < levels; ++i) out += "/n";
-  return out;
-}
-
-class Limits : public ::testing::Test {
- protected:
-  void SetUp() override {
-    registerProbes();
-    log::clearCapture();
-    ASSERT_EQ(loader.loadProject(engine), "");
-    ASSERT_EQ(loader.loadBuildList(engine), "");
-    loader.install(engine);
-  }
-  std::string load(const std::string& objects) {
-    content.write("scenes/first.json", R"({"name": "first", "objects": )" + objects + "}");
-    return engine.loadSceneNow(0);
-  }
-  ScratchContent content{"limits"};
-  Engine engine;
-  ContentLoader loader{content.dir()};
-};
+using Limits = Loading;
 
 const std::string kTooDeep = ": the hierarchy is more than 256 objects deep; nothing below is read";
 
 // 8,000 levels overflowed the stack (5,000 under the sanitizers); the read stops at 256.
 TEST_F(Limits, AHierarchyTooDeepIsRefusedAtTheLimitInScenesAndTemplates) {
-  EXPECT_EQ(load("[" + chain(8000) + "]"), "scenes/first.json: " + chainPath(257) + kTooDeep);
+  EXPECT_EQ(load("[" + objectChain(8000) + "]"), "scenes/first.json: " + objectChainPath(257) + kTooDeep);
   EXPECT_TRUE(engine.roots().empty());
 
-  content.write("templates/tower.json", chain(8000));
+  content.write("templates/tower.json", objectChain(8000));
   EXPECT_EQ(load(R"([{"name": "base", "children": [{"template": "tower"}]}])"),
-            "templates/tower.json: " + chainPath(256) + kTooDeep);  // under "base": one level less
+            "templates/tower.json: " + objectChainPath(256) + kTooDeep);  // under "base": one level less
 }
 
 TEST_F(Limits, TheDeepestHierarchyAllowedLoadsDumpsCopiesAndGoes) {
-  ASSERT_EQ(load("[" + chain(256) + "]"), "");
+  ASSERT_EQ(load("[" + objectChain(256) + "]"), "");
   const Json d = dumpState(engine);
   EXPECT_EQ(d["objects"].size(), 256u);
-  EXPECT_EQ(d["objects"][255]["path"], chainPath(256));
+  EXPECT_EQ(d["objects"][255]["path"], objectChainPath(256));
   SceneObject& root = engine.roots()[0]->object();
   EXPECT_NE(engine.instantiate(TemplateRef{"", &root}), nullptr);  // a root copy: 256 levels still
   engine.destroy(root);
@@ -64,7 +36,7 @@ TEST_F(Limits, TheDeepestHierarchyAllowedLoadsDumpsCopiesAndGoes) {
 }
 
 TEST_F(Limits, ACopyThatWouldStandTooDeepIsRefused) {
-  ASSERT_EQ(load("[" + chain(200) + "]"), "");
+  ASSERT_EQ(load("[" + objectChain(200) + "]"), "");
   Transform* leaf = engine.roots()[0];
   while (leaf->childCount() > 0) leaf = leaf->child(0);
   SceneObject& root = engine.roots()[0]->object();
