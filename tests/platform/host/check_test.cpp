@@ -104,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"type": "AnimationPlayer", "clips": ["../../../etc/hosts"]}]}]})"}},
                 {"scenes/room.json: /a: AnimationPlayer.clips: item 0: clip \"../../../etc/hosts\" leads outside "
                  "the content folder"}},
+        Damaged{"a clip's picture outside the content folder",
+                {{"clips/swap.json",
+                  R"({"tracks": [{"property": "picture", "keys": [{"time": 0, "value": {"image": "../x.png"}}]}]})"}},
+                {"clips/swap.json: tracks: item 0: keys: item 0: value: \"image\": \"../x.png\" leads outside the "
+                 "content folder"}},
         Damaged{"a sound outside the content folder",
                 {{"sounds.json", R"({"door": "../../../etc/door.wav", "bell": {"file": "/etc/bell.wav"}})"}},
                 {"sounds.json: bell: the file \"/etc/bell.wav\" is an absolute path; name a file inside the content "
