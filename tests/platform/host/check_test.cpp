@@ -83,11 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"scenes/room.json", R"({"name": "room", "objects": [{"name": "a", "position": [1e39, 0]}]})"}},
                 {"scenes/room.json: /a: position: expected numbers from -1e+06 to 1e+06, got 1e+39"}},
         Damaged{"a scene and a template 8,000 deep",
-                {{"scenes/room.json", R"({"name": "room", "objects": [)" + chain(8000) + "]}"},
-                 {"templates/tower.json", chain(8000)}},
-                {"scenes/room.json: " + chainPath(257) +
+                {{"scenes/room.json", R"({"name": "room", "objects": [)" + objectChain(8000) + "]}"},
+                 {"templates/tower.json", objectChain(8000)}},
+                {"scenes/room.json: " + objectChainPath(257) +
                      ": the hierarchy is more than 256 objects deep; nothing below is read",
-                 "templates/tower.json: " + chainPath(257) +
+                 "templates/tower.json: " + objectChainPath(257) +
                      ": the hierarchy is more than 256 objects deep; nothing below is read"}},
         Damaged{"a picture outside the content folder",
                 {{"scenes/room.json", R"({"name": "room", "objects": [{"name": "a", "components": [
