@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "folder",
                  "sounds.json: door: the file \"../../../etc/door.wav\" leads outside the content folder"}}));
 
-TEST(Check, AMissingContentFolderIsOneProblemThatSaysSo) {
+TEST(CheckContent, AMissingContentFolderIsOneProblemThatSaysSo) {
   EXPECT_EQ(checkContent("no-such-folder", {}),
             (std::vector<std::string>{"no-such-folder: the content folder does not exist"}));
 }
