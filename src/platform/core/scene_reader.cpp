@@ -1,5 +1,6 @@
 // The scene reader: OBJECT entries of scene files, templates and copies turned into scene
 // objects, every problem named by file, object path and field, references bound at the end.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -287,17 +288,20 @@ void SceneReader::applyKeys(SceneObject& o, const Json& j, bool patch, const Rea
 
 void SceneReader::readTransform(SceneObject& o, const std::string& key, const Json& v, const ReadPlace& at) {
   Transform& t = o.transform();
-  glm::vec3 value = key == "position" ? t.localPosition() : key == "scale" ? t.localScale() : glm::vec3(0.0f);
-  std::string err = transformRangeProblem(key, v);
-  if (err.empty()) {
-    ValueContext ctx(*this, o, at, {&at.file, &at.path, nullptr, nullptr});
-    err = Codec<glm::vec3>::read(value, v, ctx);
-  }
+  const bool position = key == "position", scale = key == "scale";
+  glm::vec3 value = position ? t.localPosition() : scale ? t.localScale() : glm::vec3(0.0f);
+  ValueContext ctx(*this, o, at, {&at.file, &at.path, nullptr, nullptr});
+  std::string err = Codec<glm::vec3>::read(value, v, ctx);
+  const double limit = position ? kMaxPosition : scale ? kMaxScale : double(FLT_MAX);
+  // The file's numbers name what is out of range, also where the codec refused them first.
+  if (!err.empty() || !(std::abs(value.x) <= limit && std::abs(value.y) <= limit && std::abs(value.z) <= limit))
+    if (std::string range = transformRangeProblem(key, v); !range.empty() || err.empty())
+      err = range.empty() ? "expected numbers from " + num(-limit) + " to " + num(limit) : range;
   if (!err.empty())
     problem(at.file, at.path, key + ": " + err);
-  else if (key == "position")
+  else if (position)
     t.setLocalPosition(value);
-  else if (key == "scale")
+  else if (scale)
     t.setLocalScale(value);
   else
     t.setLocalEulerAngles(value);
@@ -401,18 +405,34 @@ void SceneReader::readComponent(SceneObject& o, const Json& cj, bool patch,
 }
 
 void SceneReader::checkWorldPoses(Transform& root, const std::string& rootPath, const std::string& file) {
-  // Depth first without recursion; below an object out of range its children are not named again.
-  std::vector<std::pair<Transform*, std::string>> stack{{&root, rootPath}};
+  auto largest = [](const glm::vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); };
+  // Each object carries a bound on its world position and scale from its local values (a turn
+  // and an uneven scale stretch a vector by less than 2x the largest scale), so the exact pose is
+  // computed only where the bound passes a limit. Depth first, without recursion; below an
+  // object out of range nothing more is named.
+  struct Item {
+    Transform* t;
+    double position, scale;
+  };
+  std::vector<Item> stack{{&root, largest(root.position()), largest(root.lossyScale())}};
   while (!stack.empty()) {
-    auto [t, path] = std::move(stack.back());
+    Item at = stack.back();
     stack.pop_back();
-    if (std::string p = worldPoseProblem(*t); !p.empty()) {
-      problem(file, path, p);
-      continue;
+    if (!(at.position <= kMaxPosition && at.scale <= kMaxScale)) {
+      if (std::string p = worldPoseProblem(*at.t); !p.empty()) {
+        std::string path;
+        for (const Transform* u = at.t; u != &root; u = u->parent())
+          path = "/" + pathSegment(u->object().name(), u->parent()->children(), u) + path;
+        problem(file, rootPath + path, p);
+        continue;
+      }
+      at.position = largest(at.t->position());
+      at.scale = largest(at.t->lossyScale());
     }
-    const auto& kids = t->children();
+    const auto& kids = at.t->children();  // pushed last first, so messages come in file order
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-      stack.push_back({*it, path + "/" + pathSegment((*it)->object().name(), kids, *it)});
+      stack.push_back({*it, at.position + 2.0 * at.scale * largest((*it)->localPosition()),
+                       at.scale * largest((*it)->localScale())});
   }
 }
 
