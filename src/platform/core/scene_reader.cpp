@@ -43,7 +43,8 @@ std::string transformRangeProblem(const std::string& key, const Json& v) {
     const double d = e.get<double>();
     if (std::isfinite(d) && std::abs(d) <= limit) continue;
     if (key == "rotation") return "expected angles in degrees within a float's range, got " + num(d);
-    return "expected numbers from " + num(-limit) + " to " + num(limit) + ", got " + num(d);
+    return std::string(key == "position" ? "expected numbers from -1e6 to 1e6" : "expected numbers from -1e4 to 1e4") +
+           ", got " + num(d);
   }
   return {};
 }
@@ -117,9 +118,9 @@ std::string worldPoseProblem(const Transform& t) {
     return false;
   };
   if (beyond(p, kMaxPosition))
-    return "position: the world position " + vecText(p) + " lies beyond 1e+06 units (its parents' poses add up)";
+    return "position: the world position " + vecText(p) + " lies beyond 1e6 units (its parents' poses add up)";
   if (beyond(s, kMaxScale))
-    return "scale: the world scale " + vecText(s) + " lies beyond 10000 (its parents' scales multiply)";
+    return "scale: the world scale " + vecText(s) + " lies beyond 1e4 (its parents' scales multiply)";
   return {};
 }
 
@@ -296,7 +297,7 @@ void SceneReader::readTransform(SceneObject& o, const std::string& key, const Js
   // The file's numbers name what is out of range, also where the codec refused them first.
   if (!err.empty() || !(std::abs(value.x) <= limit && std::abs(value.y) <= limit && std::abs(value.z) <= limit))
     if (std::string range = transformRangeProblem(key, v); !range.empty() || err.empty())
-      err = range.empty() ? "expected numbers from " + num(-limit) + " to " + num(limit) : range;
+      err = range.empty() ? "expected finite numbers within the transform's range" : range;
   if (!err.empty())
     problem(at.file, at.path, key + ": " + err);
   else if (position)

@@ -141,29 +141,29 @@ INSTANTIATE_TEST_SUITE_P(
         // Transform values beyond what the physics and the renderer can hold, and poses that
         // add up beyond it; references and overrides with indices that do not fit.
         Broken{"position beyond the world", R"([{"name": "a", "position": [2e6, 0]}])",
-               R"(scenes/first.json: /a: position: expected numbers from -1e+06 to 1e+06, got 2e+06)"},
+               R"(scenes/first.json: /a: position: expected numbers from -1e6 to 1e6, got 2e+06)"},
         Broken{"position beyond a float", R"([{"name": "a", "position": [0, -1e39, 0]}])",
-               R"(scenes/first.json: /a: position: expected numbers from -1e+06 to 1e+06, got -1e+39)"},
+               R"(scenes/first.json: /a: position: expected numbers from -1e6 to 1e6, got -1e+39)"},
         Broken{"position beyond a double's float", R"([{"name": "a", "position": [1e308, 0]}])",
-               R"(scenes/first.json: /a: position: expected numbers from -1e+06 to 1e+06, got 1e+308)"},
+               R"(scenes/first.json: /a: position: expected numbers from -1e6 to 1e6, got 1e+308)"},
         Broken{"scale too large", R"([{"name": "a", "scale": [1, 1e5, 1]}])",
-               R"(scenes/first.json: /a: scale: expected numbers from -10000 to 10000, got 100000)"},
+               R"(scenes/first.json: /a: scale: expected numbers from -1e4 to 1e4, got 100000)"},
         Broken{"rotation beyond a float", R"([{"name": "a", "rotation": [0, 0, 1e39]}])",
                R"(scenes/first.json: /a: rotation: expected angles in degrees within a float's range, got 1e+39)"},
         Broken{"parent and child add up beyond the world",
                R"([{"name": "a", "position": [9e5, 0], "children": [{"name": "b", "position": [9e5, 0]}]}])",
-               "scenes/first.json: /a/b: position: the world position (1.8e+06, 0, 0) lies beyond 1e+06 units "
+               "scenes/first.json: /a/b: position: the world position (1.8e+06, 0, 0) lies beyond 1e6 units "
                "(its parents' poses add up)"},
         Broken{"scales multiply beyond the limit",
                R"([{"name": "a", "scale": [1e4, 1, 1], "children": [{"name": "b", "scale": [100, 1, 1],
                    "children": [{"name": "c"}]}]}])",
-               "scenes/first.json: /a/b: scale: the world scale (1e+06, 1, 1) lies beyond 10000 (its parents' "
+               "scenes/first.json: /a/b: scale: the world scale (1e+06, 1, 1) lies beyond 1e4 (its parents' "
                "scales multiply)"},
         Broken{"override beyond the world",
                R"([{"template": "chair", "overrides": {"seat": {"position": [0, 1e7, 0]}}}])",
-               R"(scenes/first.json: /chair/seat: position: expected numbers from -1e+06 to 1e+06, got 1e+07)"},
+               R"(scenes/first.json: /chair/seat: position: expected numbers from -1e6 to 1e6, got 1e+07)"},
         Broken{"template file beyond the world", R"([{"template": "far"}])",
-               R"(templates/far.json: /far/rock: scale: expected numbers from -10000 to 10000, got 1e+39)"},
+               R"(templates/far.json: /far/rock: scale: expected numbers from -1e4 to 1e4, got 1e+39)"},
         Broken{"reference index beyond an int",
                R"([{"name": "a", "components": [{"type": "Probe", "other": "/a[4294967296]"}]}])",
                "scenes/first.json: /a: Probe.other: reference \"/a[4294967296]\" does not resolve: it has an index "

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"scenes/room.json:2: not valid JSON: the number 1e999 is beyond the range of numbers"}},
         Damaged{"a position beyond the world",
                 {{"scenes/room.json", R"({"name": "room", "objects": [{"name": "a", "position": [1e39, 0]}]})"}},
-                {"scenes/room.json: /a: position: expected numbers from -1e+06 to 1e+06, got 1e+39"}},
+                {"scenes/room.json: /a: position: expected numbers from -1e6 to 1e6, got 1e+39"}},
         Damaged{"a scene and a template 8,000 deep",
                 {{"scenes/room.json", R"({"name": "room", "objects": [)" + objectChain(8000) + "]}"},
                  {"templates/tower.json", objectChain(8000)}},
