@@ -278,7 +278,7 @@ TEST_F(PhysicsScene, BadShapesAtRunTimeLeaveTheObjectWithoutACollider) {
   EXPECT_EQ(names(world->overlapPoint({0, 0}, defaults())), Names{"negative"});
 }
 
-TEST_F(PhysicsScene, APlacementThatIsNotANumberGivesNoShapeUntilMended) {
+TEST_F(PhysicsScene, APlacementThatIsNotANumberKeepsTheLastValidPlaceUntilMended) {
   auto& lost = box("lost", {0, 0}, {1, 1});
   auto& body = box("thrown", {3, 0}, {1, 1}).object().addComponent<ph::RigidBody>();
   body.gravityScale = 0;
@@ -286,10 +286,11 @@ TEST_F(PhysicsScene, APlacementThatIsNotANumberGivesNoShapeUntilMended) {
   body.velocity = {std::nanf(""), 0};
   body.addImpulse({0, std::nanf("")});
   steps(2);
-  EXPECT_EQ(names(world->overlapCircle({0, 0}, 10, defaults())), Names{"thrown"});
+  EXPECT_EQ(names(world->overlapCircle({0, 0}, 10, defaults())), (Names{"lost", "thrown"}));
   EXPECT_EQ(body.transform().position(), glm::vec3(3, 0, 0)) << "a velocity that is no number is not taken";
-  lost.transform().setPosition({0, 0, 0});
-  EXPECT_EQ(names(world->overlapPoint({0, 0}, defaults())), Names{"lost"});
+  lost.transform().setPosition({-2, 0, 0});
+  EXPECT_TRUE(world->overlapPoint({0, 0}, defaults()).empty());
+  EXPECT_EQ(names(world->overlapPoint({-2, 0}, defaults())), Names{"lost"});
 }
 
 // Queries asked with numbers gone wrong in game code find nothing and never stop the game.
