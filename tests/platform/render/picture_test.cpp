@@ -86,7 +86,7 @@ TEST(PictureData, RulesTheCheckerApplies) {
 }
 
 
-constexpr float kHugeInf = std::numeric_limits<float>::infinity();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 TEST_F(RenderTest, PictureSizesBeyondWhatCanBeDrawnAreNamed) {
   ScratchDir dir;
@@ -104,7 +104,7 @@ TEST_F(RenderTest, PictureSizesBeyondWhatCanBeDrawnAreNamed) {
   const Case cases[] = {
       {"emoji at the limit", Picture::ofEmoji("🍎", 10000), ""},
       {"huge emoji", Picture::ofEmoji("🍎", 1e30f), "an emoji picture's size must be at most 10000 units, got 1e+30"},
-      {"emoji of infinite size", Picture::ofEmoji("🍎", kHugeInf), "an emoji picture's size must be at most"},
+      {"emoji of infinite size", Picture::ofEmoji("🍎", kInfinity), "an emoji picture's size must be at most"},
       {"shape at the limit", Picture::ofShape(ShapeKind::Rect, {10000, 1}, white), ""},
       {"huge shape", Picture::ofShape(ShapeKind::Circle, {1e30f, 1e30f}, white), "a shape's size must be at most"},
       {"long thin shape", Picture::ofShape(ShapeKind::Rect, {1, 20000}, white), "a shape's size must be at most"},
@@ -113,7 +113,7 @@ TEST_F(RenderTest, PictureSizesBeyondWhatCanBeDrawnAreNamed) {
       {"huge polygon", Picture::ofPolygon({{0, 0}, {1e30f, 0}, {0, 1}}, white), "a polygon's width and height"},
       {"polygon point not a number", Picture::ofPolygon({{0, 0}, {std::nanf(""), 0}, {0, 1}}, white),
        "a polygon point is not a number"},
-      {"image with infinite pixels a unit", Picture::ofImage("a.png", kHugeInf), "pixelsPerUnit must be above 0"},
+      {"image with infinite pixels a unit", Picture::ofImage("a.png", kInfinity), "pixelsPerUnit must be above 0"},
       {"image at 0.001 pixels a unit", Picture::ofImage(png, 0.001f), ""},
       {"image at a millionth of a pixel a unit", Picture::ofImage(png, 1e-6f),
        "the image at this pixelsPerUnit must be at most 10000 units, got 1e+07"},
