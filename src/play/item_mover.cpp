@@ -138,7 +138,8 @@ float ItemMover::scaleAtHeight(float y, bool character) const {
 
 void ItemMover::OnTouchMoved() {
   SceneObject* held = selectedItem.get();
-  if (!held) return;
+  // Once let go, the object stays where the finger left it: a new finger moves it no more.
+  if (!held || held == releasing.get()) return;
   const glm::vec3 pointer = pointerScreenPosition();
   curScreenPoint = glm::vec3(pointer.x, pointer.y, 0.0f);
   const glm::vec3 w = toWorld(curScreenPoint);
@@ -156,11 +157,21 @@ void ItemMover::ChangeMyScaleAccordingToWorld(Transform& t) {
   t.setLocalScale(glm::vec3(s));
 }
 
-void ItemMover::OnTouchEnded() { startRoutine(release()); }
+void ItemMover::OnTouchEnded() {
+  // A finger lifted while an earlier one's release is still waiting let go of nothing.
+  Ref<SceneObject> letGo;
+  if (SceneObject* held = selectedItem.get(); held && held != releasing.get()) letGo = held;
+  if (letGo) releasing = letGo;
+  startRoutine(release(letGo));
+}
 
-Routine ItemMover::release() {
+Routine ItemMover::release(Ref<SceneObject> letGo) {
   co_await wait::seconds(0.05);
-  if (SceneObject* held = selectedItem.get()) {
+  if (releasing == letGo) releasing.reset();
+  SceneObject* held = selectedItem.get();
+  // Picked after this finger lifted (its flags had cleared): that drag's own release ends it.
+  if (held && held != letGo.get()) co_return;
+  if (held) {
     Interactable* it = held->getComponent<Interactable>();
     selectedItem.reset();
     if (it) {

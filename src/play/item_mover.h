@@ -34,6 +34,7 @@ class ItemMover : public ph::Behaviour {
   glm::vec3 curScreenPoint{0.0f};  // the last pointer position, pixels
   glm::vec3 curPosition{0.0f};     // the last position given to the held object
   float screenMaxHeight = 0;       // the hub's maxHeightFromCenter, taken on the first frame
+  ph::Ref<ph::SceneObject> releasing;  // let go, still held until its release sequence drops it
 
  public:
   void onCreate() override;
@@ -50,7 +51,7 @@ class ItemMover : public ph::Behaviour {
   float scaleAtHeight(float y, bool character) const;
 
  private:
-  ph::Routine release();
+  ph::Routine release(ph::Ref<ph::SceneObject> letGo);  // letGo: what its finger held, if anything
   glm::vec3 toWorld(glm::vec3 screen) const;
 };
 

@@ -242,5 +242,85 @@ TEST_F(DragTest, TappingSoundPlaysOnPickButNotForCharacters) {
   EXPECT_EQ(std::count(clips.begin(), clips.end(), "pick"), 1);
 }
 
+// A new finger coming down while the object just let go waits out its release: the object stays
+// where it was let go and lands on the table on time; the new finger picks nothing until the
+// flags clear, and after that picks as usual.
+struct SecondTouchCase {
+  const char* name;
+  int framesAfterRelease;  // after the frame of the finger-up
+  bool platePicked;
+};
+
+void PrintTo(const SecondTouchCase& c, std::ostream* os) { *os << c.name; }
+
+class SecondTouchDuringARelease : public PlayFixture, public ::testing::WithParamInterface<SecondTouchCase> {};
+
+TEST_P(SecondTouchDuringARelease, NeverMovesTheObjectLetGo) {
+  const SecondTouchCase& c = GetParam();
+  PlacingObjectData& table = area("table", {0, 0}, {4, 1}, {{0, 0}}, 5);
+  ground("floor", {0, -4.5f}, 40);
+  Interactable& apple = item("apple", {-3, -3}, 20);
+  Interactable& plate = item("plate", {4, -3}, 20);
+  allow(apple, table);
+  frames(1);
+  press({-3, -3});
+  moveTo({-1, -1});
+  moveTo({0.2f, 0.1f});
+  release();
+  frames(c.framesAfterRelease);
+  press({4, -3});
+  moveTo({5, -2});
+  EXPECT_NE(apple.transform().position().x, 5.0f) << "the apple follows the new finger";
+  moveTo({6, -1});
+  seconds(0.5f);
+
+  EXPECT_EQ(apple.transform().parent(), table.arrayOfPoints[0].get());
+  EXPECT_NEAR(glm::distance(apple.transform().position(), table.arrayOfPoints[0]->position()), 0, 1e-4);
+  if (c.platePicked) {
+    EXPECT_EQ(ItemMover::selectedItem.get(), &plate.object());
+    EXPECT_NEAR(glm::distance(glm::vec2(plate.transform().position()), glm::vec2(6, -1)), 0, 1e-3);
+  } else {
+    EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+    EXPECT_EQ(plate.transform().position(), glm::vec3(4, -3, 0));
+  }
+  release();
+  seconds(0.5f);
+  EXPECT_FALSE(ItemMover::stop);
+  EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+}
+
+// A quick tap during the release ends with nothing held: its own release, due later, must not drop
+// what a finger picked up in the meantime.
+TEST_F(DragTest, TheReleaseOfATapDuringAnotherReleaseLeavesALaterPickHeld) {
+  Interactable& apple = item("apple", {-3, -3}, 20);
+  Interactable& plate = item("plate", {4, -3}, 20);
+  frames(1);
+  press({-3, -3});
+  release();  // the apple's release waits 0.05 s
+  press({4, -3});
+  release();  // a tap: nothing held by it
+  frames(2);  // the apple's release has cleared the flags
+  ASSERT_FALSE(ItemMover::stop);
+  press({4, -3});
+  ASSERT_EQ(ItemMover::selectedItem.get(), &plate.object());
+  seconds(0.2f);  // the tap's release falls due while the plate is held
+  EXPECT_EQ(ItemMover::selectedItem.get(), &plate.object());
+  EXPECT_TRUE(ItemMover::stop);
+  EXPECT_TRUE(CameraController::stop);
+  moveTo({5, -2});
+  EXPECT_NEAR(plate.transform().position().x, 5.0f, 1e-3);
+  release();
+  seconds(0.1f);
+  EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+  EXPECT_FALSE(ItemMover::stop);
+  EXPECT_NE(apple.transform().position().x, 5.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SecondTouchDuringARelease,
+                         ::testing::Values(SecondTouchCase{"in_the_next_frame", 0, false},
+                                           SecondTouchCase{"two_frames_later", 1, false},
+                                           SecondTouchCase{"after_the_release", 4, true}),
+                         [](const ::testing::TestParamInfo<SecondTouchCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
 }  // namespace playhouse::test

@@ -19,6 +19,9 @@ constexpr float kTouch = 1e-5f;      // shapes this close count as overlapping (
 constexpr float kRayLimit = 1.0e6f;  // an unlimited ray stops here, far beyond any scene
 constexpr float kSameLocal = 1e-4f;  // placement differences below this keep the built shape
 constexpr double kTieGrid = 1e5;     // ray distances equal to 1e-5 are ties
+// Placements and shapes beyond this many units from the origin are out of the physics' reach:
+// floats there are too coarse, and Box2D's own checks stop the program on what overflows.
+constexpr float kReach = 1.0e7f;
 
 b2Vec2 toB2(glm::vec2 v) { return {v.x, v.y}; }
 glm::vec2 fromB2(const b2Vec2& v) { return {v.x, v.y}; }
@@ -49,6 +52,23 @@ bool finite(const Affine2& a) {
   return std::isfinite(a.m[0][0]) && std::isfinite(a.m[0][1]) && std::isfinite(a.m[1][0]) && std::isfinite(a.m[1][1]) &&
          std::isfinite(a.t.x) && std::isfinite(a.t.y);
 }
+
+// A placement the physics can hold: numbers, no farther than kReach, no larger than kReach.
+bool withinReach(const Affine2& a) {
+  if (!finite(a)) return false;
+  const float big = std::max({std::abs(a.t.x), std::abs(a.t.y), std::abs(a.m[0][0]), std::abs(a.m[0][1]),
+                              std::abs(a.m[1][0]), std::abs(a.m[1][1])});
+  return big <= kReach;
+}
+
+bool withinReach(glm::vec2 p) { return finite(p) && std::abs(p.x) <= kReach && std::abs(p.y) <= kReach; }
+
+// The Box2D shapes of one collider at one placement.
+struct Shapes {
+  bool outlined = false;  // the collider has a shape at all
+  std::vector<b2CircleShape> circles;
+  std::vector<b2PolygonShape> polygons;
+};
 
 bool nearlyEqual(const Affine2& a, const Affine2& b) {
   for (int c = 0; c < 2; ++c)
@@ -105,6 +125,7 @@ struct PhysicsWorld::Impl {
     bool built = false;
     bool sensor = false;
     bool warned = false;
+    bool placementTold = false;
   };
   struct Body {
     RigidBody* rb = nullptr;
@@ -112,6 +133,8 @@ struct PhysicsWorld::Impl {
     unsigned long writtenVersion = 0;  // transform version after our own write-back
     glm::vec2 lastVelocity{0.0f};
     float lastAngular = 0;
+    bool held = false;  // placed out of reach by code: static at its last valid place meanwhile
+    bool told = false;
   };
   struct Pair {
     Ref<Collider> a, b;  // a was created first
@@ -163,23 +186,59 @@ struct PhysicsWorld::Impl {
       if (!e.ownBody) {
         b2BodyDef def;
         def.type = b2_staticBody;
-        const Frame2 f = Frame2::of(Affine2::of(e.collider->transform()));
-        def.position = toB2(f.p);
-        def.angle = f.angle;
+        const Affine2 a = Affine2::of(e.collider->transform());
+        if (withinReach(a)) {  // else at the origin, without shape until placed well
+          const Frame2 f = Frame2::of(a);
+          def.position = toB2(f.p);
+          def.angle = f.angle;
+        }
         e.ownBody = world.CreateBody(&def);
       }
       e.body = e.ownBody;
     }
   }
 
-  void build(Entry& e, const Affine2& local) {
+  // The collider's shapes at `local`; false when a point or radius lies out of reach (a huge size
+  // or scale), so the caller keeps what it has.
+  static bool makeShapes(const Collider& c, const Affine2& local, Shapes& out) {
+    Collider::Outline shape;
+    out.outlined = c.outline(shape);
+    if (!out.outlined) return true;
+    if (shape.circle) {
+      b2CircleShape circle;
+      const glm::vec2 at = local.apply(shape.center);
+      const float radius = shape.radius * local.maxScale();
+      if (!withinReach(at) || !(radius <= kReach)) return false;
+      circle.m_p = toB2(at);
+      circle.m_radius = radius;
+      if (circle.m_radius > kWeld * 0.5f) out.circles.push_back(circle);
+      return true;
+    }
+    for (const auto& piece : shape.pieces) {
+      std::vector<glm::vec2> pts;
+      for (glm::vec2 p : piece) {
+        pts.push_back(local.apply(p));
+        if (!withinReach(pts.back())) return false;
+      }
+      // A flat projection (a door turned edge-on) or a mirror may spoil the piece: check again.
+      for (const auto& part : convexPieces(pts)) {
+        b2Vec2 v[kMaxPieceVertices];
+        const int n = int(std::min(part.size(), kMaxPieceVertices));
+        for (int i = 0; i < n; ++i) v[i] = toB2(part[std::size_t(i)]);
+        out.polygons.emplace_back();
+        out.polygons.back().Set(v, n);
+      }
+    }
+    return true;
+  }
+
+  void build(Entry& e, const Affine2& local, const Shapes& shapes) {
     if (!e.fixtures.empty()) dropFixtures(e);
     Collider& c = *e.collider;
     e.builtLocal = local;
     e.built = true;
     e.sensor = c.isTrigger;
-    Collider::Outline shape;
-    if (!c.outline(shape)) {
+    if (!shapes.outlined) {
       if (const char* p = c.problem(); p && !e.warned) {
         e.warned = true;
         log::warning("Physics: " + objectPath(c.object()) + ": " + c.classInfo().name + " has " + p +
@@ -193,32 +252,27 @@ struct PhysicsWorld::Impl {
     def.density = 1.0f;
     def.friction = 0.4f;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-    if (shape.circle) {
-      b2CircleShape circle;
-      circle.m_p = toB2(local.apply(shape.center));
-      circle.m_radius = shape.radius * local.maxScale();
-      if (circle.m_radius > kWeld * 0.5f) {
-        def.shape = &circle;
-        e.fixtures.push_back(e.body->CreateFixture(&def));
-      }
-    } else {
-      for (const auto& piece : shape.pieces) {
-        std::vector<glm::vec2> pts;
-        for (glm::vec2 p : piece) pts.push_back(local.apply(p));
-        // A flat projection (a door turned edge-on) or a mirror may spoil the piece: check again.
-        auto parts = convexPieces(pts);
-        for (const auto& part : parts) {
-          b2Vec2 v[kMaxPieceVertices];
-          const int n = int(std::min(part.size(), kMaxPieceVertices));
-          for (int i = 0; i < n; ++i) v[i] = toB2(part[std::size_t(i)]);
-          b2PolygonShape poly;
-          poly.Set(v, n);
-          def.shape = &poly;
-          e.fixtures.push_back(e.body->CreateFixture(&def));
-        }
-      }
+    for (const b2CircleShape& circle : shapes.circles) {
+      def.shape = &circle;
+      e.fixtures.push_back(e.body->CreateFixture(&def));
+    }
+    for (const b2PolygonShape& poly : shapes.polygons) {
+      def.shape = &poly;
+      e.fixtures.push_back(e.body->CreateFixture(&def));
     }
     if (e.rigid >= 0) applyMass(bodies[std::size_t(e.rigid)]);
+  }
+
+  // A placement out of reach (not a number, or too far or too large) never reaches Box2D: the
+  // collider keeps the shape and place it last had, and the log says so once.
+  void holdPlace(Entry& e) {
+    if (e.placementTold) return;
+    if (e.rigid >= 0 && bodies[std::size_t(e.rigid)].held) return;  // its body says so
+    e.placementTold = true;
+    const Collider& c = *e.collider;
+    log::warning("Physics: " + objectPath(c.object()) + ": " + c.classInfo().name +
+                 " is placed out of reach (not a number, or beyond 1e7 units); " +
+                 (e.built ? "it keeps its last valid place" : "it has no shape until it is placed well"));
   }
 
   // Box2D derives mass from the shapes; the design gives each body a mass of its own.
@@ -244,55 +298,70 @@ struct PhysicsWorld::Impl {
       e.sensor = c.isTrigger;
     }
     if (!force && e.built && v == e.seenVersion && key == e.seenKey) return;
+    // Not marked as seen while out of reach, so it is looked at again until placed well.
     const Affine2 a = Affine2::of(t);
-    if (!finite(a)) {  // a placement gone wrong in code: no shape, and no poison in the broad phase
-      if (!e.fixtures.empty()) dropFixtures(e);
-      e.built = false;  // built again once the placement is sound
-      return;
-    }
-    Frame2 frame;
-    if (e.rigid >= 0) {
-      frame = bodyFrame(e.body);
-    } else {
-      frame = Frame2::of(a);
-      const Frame2 now = bodyFrame(e.body);
-      if (now.p != frame.p || now.angle != frame.angle) e.body->SetTransform(toB2(frame.p), frame.angle);
-    }
+    if (!withinReach(a)) return holdPlace(e);
+    const Frame2 frame = e.rigid >= 0 ? bodyFrame(e.body) : Frame2::of(a);
     const Affine2 local = frame.local(a);
-    if (!finite(local)) {  // a rigid body placed badly: no shape until it is placed well
-      if (!e.fixtures.empty()) dropFixtures(e);
-      e.built = false;
-      return;
+    if (!withinReach(local)) return holdPlace(e);
+    if (force || !e.built || key != e.seenKey || !nearlyEqual(local, e.builtLocal)) {
+      Shapes shapes;
+      if (!makeShapes(c, local, shapes)) return holdPlace(e);
+      moveOwnBody(e, frame);
+      build(e, local, shapes);
+    } else {
+      moveOwnBody(e, frame);
     }
-    if (force || !e.built || key != e.seenKey || !nearlyEqual(local, e.builtLocal)) build(e, local);
     e.seenVersion = v;
     e.seenKey = key;
+  }
+
+  static void moveOwnBody(Entry& e, const Frame2& frame) {
+    if (e.rigid >= 0) return;
+    const Frame2 now = bodyFrame(e.body);
+    if (now.p != frame.p || now.angle != frame.angle) e.body->SetTransform(toB2(frame.p), frame.angle);
+  }
+
+  static void tellHeld(Body& b) {
+    if (b.told) return;
+    b.told = true;
+    log::warning("Physics: " + objectPath(b.rb->object()) +
+                 ": RigidBody is placed out of reach (not a number, or beyond 1e7 units); it holds still at its "
+                 "last valid place until placed well");
   }
 
   // Brings a rigid body to code's changes: a moved transform, a new velocity, changed settings.
   void syncBody(Body& b) {
     RigidBody& rb = *b.rb;
-    const b2BodyType type = rb.bodyType == BodyType::Kinematic ? b2_kinematicBody : b2_dynamicBody;
-    if (b.body->GetType() != type) {
-      b.body->SetType(type);
-      applyMass(b);
-    }
     const Transform& t = rb.transform();
     if (t.version() != b.writtenVersion) {
       const Affine2 a = Affine2::of(t);
-      const Frame2 f = Frame2::of(a);
-      if (finite(a)) b.body->SetTransform(toB2(f.p), f.angle);
+      b.held = !withinReach(a);
+      if (b.held) {
+        tellHeld(b);
+      } else {
+        const Frame2 f = Frame2::of(a);
+        b.body->SetTransform(toB2(f.p), f.angle);
+      }
       b.writtenVersion = t.version();
+    }
+    // A held body is static, so it stays exactly where it was and is still found there.
+    const b2BodyType type = b.held                                ? b2_staticBody
+                            : rb.bodyType == BodyType::Kinematic ? b2_kinematicBody
+                                                                  : b2_dynamicBody;
+    if (b.body->GetType() != type) {
+      b.body->SetType(type);
+      applyMass(b);
     }
     if (rb.velocity != b.lastVelocity && std::isfinite(rb.velocity.x) && std::isfinite(rb.velocity.y)) {
       b.body->SetLinearVelocity(toB2(rb.velocity));
       b.lastVelocity = rb.velocity;
     }
-    if (rb.angularVelocity != b.lastAngular) {
+    if (rb.angularVelocity != b.lastAngular && std::isfinite(rb.angularVelocity)) {
       b.body->SetAngularVelocity(glm::radians(rb.angularVelocity));
       b.lastAngular = rb.angularVelocity;
     }
-    b.body->SetGravityScale(rb.gravityScale);
+    if (std::isfinite(rb.gravityScale)) b.body->SetGravityScale(rb.gravityScale);
     b.body->SetLinearDamping(std::max(0.0f, rb.drag));
     b.body->SetAngularDamping(std::max(0.0f, rb.angularDrag));
     if (b.body->IsFixedRotation() != rb.freezeRotation) b.body->SetFixedRotation(rb.freezeRotation);
@@ -327,12 +396,19 @@ struct PhysicsWorld::Impl {
   // Writes what the step did back into the transforms and the velocity fields.
   void writeBack() {
     for (Body& b : bodies) {
-      if (!b.rb) continue;
+      if (!b.rb || b.held) continue;
       RigidBody& rb = *b.rb;
       Transform& t = rb.transform();
       const Frame2 before = Frame2::of(Affine2::of(t));
       const glm::vec2 p = fromB2(b.body->GetPosition());
       const float angle = b.body->GetAngle();
+      if (!withinReach(p) || !std::isfinite(angle)) {  // the step ran away: back to where it was, at rest
+        b.body->SetTransform(toB2(before.p), before.angle);
+        b.body->SetLinearVelocity(b2Vec2_zero);
+        b.body->SetAngularVelocity(0);
+        tellHeld(b);
+        continue;
+      }
       if (p != before.p) {
         const glm::vec3 w = t.position();
         t.setPosition({p.x, p.y, w.z});
@@ -485,12 +561,20 @@ void PhysicsWorld::bodyLive(RigidBody& rb) {
   b.rb = &rb;
   b2BodyDef def;
   def.type = rb.bodyType == BodyType::Kinematic ? b2_kinematicBody : b2_dynamicBody;
-  const Frame2 f = Frame2::of(Affine2::of(rb.transform()));
-  def.position = toB2(f.p);
-  def.angle = f.angle;
-  def.linearVelocity = toB2(rb.velocity);
-  def.angularVelocity = glm::radians(rb.angularVelocity);
-  def.gravityScale = rb.gravityScale;
+  const Affine2 a = Affine2::of(rb.transform());
+  if (withinReach(a)) {
+    const Frame2 f = Frame2::of(a);
+    def.position = toB2(f.p);
+    def.angle = f.angle;
+  } else {  // at the origin and static, without shape, until placed well
+    b.held = true;
+    def.type = b2_staticBody;
+    Impl::tellHeld(b);
+  }
+  // Box2D stops the program on numbers that are not numbers: such values start at rest.
+  if (finite(rb.velocity)) def.linearVelocity = toB2(rb.velocity);
+  if (std::isfinite(rb.angularVelocity)) def.angularVelocity = glm::radians(rb.angularVelocity);
+  if (std::isfinite(rb.gravityScale)) def.gravityScale = rb.gravityScale;
   def.fixedRotation = rb.freezeRotation;
   def.linearDamping = std::max(0.0f, rb.drag);
   def.angularDamping = std::max(0.0f, rb.angularDrag);
@@ -590,9 +674,10 @@ std::vector<Collider*> PhysicsWorld::overlapCircle(glm::vec2 center, float radiu
     const b2Shape* s = f->GetShape();
     const b2Transform& xf = f->GetBody()->GetTransform();
     if (s->GetType() == b2Shape::e_circle) {
+      // In double, so enormous radii and distances do not overflow to a match.
       const b2Vec2 d = b2Mul(xf, static_cast<const b2CircleShape*>(s)->m_p) - at.p;
-      const float reach = radius + s->m_radius + kTouch;
-      if (d.LengthSquared() > reach * reach) return;
+      const double reach = double(radius) + s->m_radius + kTouch;
+      if (double(d.x) * d.x + double(d.y) * d.y > reach * reach) return;
     } else if (!shapesOverlap(&probe, at, s, xf)) {
       return;
     }
@@ -648,12 +733,17 @@ std::vector<RaycastHit> PhysicsWorld::raycast(glm::vec2 origin, glm::vec2 direct
   if (!finite(origin) || !finite(direction)) return hits;  // Box2D stops the program on such a ray
   // Shapes holding the origin are hit where the ray starts; a zero direction asks only that.
   for (Collider* c : overlapPoint(origin, mask)) hits.push_back({c, origin, glm::vec2(0.0f), 0.0f});
-  const float len = glm::length(direction);
-  if (!(len > 1e-12f)) return hits;
-  const glm::vec2 dir = direction / len;
+  if (!(glm::length(direction) > 1e-12f)) return hits;
+  // Scaled first, so a huge direction does not overflow its length.
+  const glm::vec2 scaled = direction / std::max(std::abs(direction.x), std::abs(direction.y));
+  const glm::vec2 dir = scaled / glm::length(scaled);
   for (RaycastHit& h : hits) h.normal = -dir;
   if (!(distance > 0)) return hits;
   const float reach = std::min(distance, kRayLimit);
+  // Far out, or very short, the end rounds to the start: the ray has no length and meets nothing
+  // on its way (Box2D stops the program on such a ray).
+  const glm::vec2 end = origin + dir * reach;
+  if (!finite(end) || !(glm::dot(end - origin, end - origin) > 0)) return hits;
 
   struct Cast : b2RayCastCallback {
     std::map<Collider*, RaycastHit> best;
@@ -674,7 +764,7 @@ std::vector<RaycastHit> PhysicsWorld::raycast(glm::vec2 origin, glm::vec2 direct
   cast.mask = mask;
   cast.inside = &hits;
   cast.reach = reach;
-  impl_->world.RayCast(&cast, toB2(origin), toB2(origin + dir * reach));
+  impl_->world.RayCast(&cast, toB2(origin), toB2(end));
   std::vector<RaycastHit> along;
   for (auto& [c, h] : cast.best) along.push_back(h);
   std::sort(along.begin(), along.end(), [](const RaycastHit& a, const RaycastHit& b) {

@@ -123,25 +123,46 @@ std::string Picture::key() const {
   return "";
 }
 
+namespace {
+// Beyond this many world units a picture covers more than a screen can draw (a million pixels
+// and more at the usual views), and its pixel sizes overflow.
+constexpr float kMaxPictureSize = 10000.0f;
+bool drawable(float v) { return v <= kMaxPictureSize; }  // false for not-a-number too
+std::string tooLarge(const char* what, float got) {
+  return std::string(what) + " must be at most " + num(kMaxPictureSize) + " units, got " + num(got);
+}
+}  // namespace
+
 std::string Picture::problem() const {
   switch (kind) {
     case Kind::None: return "";
     case Kind::Emoji:
       if (emoji.empty()) return "an emoji picture needs a text";
       if (!(height > 0)) return "an emoji picture needs a size above 0";
+      if (!drawable(height)) return tooLarge("an emoji picture's size", height);
       return "";
-    case Kind::Image:
+    case Kind::Image: {
       if (image.empty()) return "an image picture needs a file";
-      if (!(pixelsPerUnit > 0)) return "pixelsPerUnit must be above 0";
+      if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) return "pixelsPerUnit must be above 0";
+      const glm::vec2 ws = worldSize();
+      if (!drawable(std::max(ws.x, ws.y))) return tooLarge("the image at this pixelsPerUnit", std::max(ws.x, ws.y));
       return "";
+    }
     case Kind::Shape:
       if (shape == ShapeKind::Polygon) {
         if (points.size() < 3)
           return "a polygon needs at least 3 points, has " + std::to_string(points.size());
+        for (glm::vec2 q : points)
+          if (!std::isfinite(q.x) || !std::isfinite(q.y)) return "a polygon point is not a number";
+        const glm::vec2 ws = worldSize();
+        if (!drawable(std::max(ws.x, ws.y))) return tooLarge("a polygon's width and height", std::max(ws.x, ws.y));
         return "";
       }
       if (!(size.x > 0) || !(size.y > 0)) return "a shape needs a size above 0 in both directions";
+      if (!drawable(std::max(size.x, size.y))) return tooLarge("a shape's size", std::max(size.x, size.y));
       if (outlineWidth < 0) return "outlineWidth must not be negative";
+      if (!drawable(outlineWidth)) return tooLarge("outlineWidth", outlineWidth);
+      if (shape == ShapeKind::Rounded && !drawable(std::abs(radius))) return tooLarge("radius", radius);
       return "";
   }
   return "";

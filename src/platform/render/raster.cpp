@@ -104,11 +104,18 @@ float sdPolygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
 }
 
 // Fits the pixel size under the texture limit.
+// Fits the pixel size under the texture limit. In double and clamped before any conversion, so a
+// size or resolution that is huge or not a number gives a small sound picture, never an overflow.
 glm::ivec2 pixelSizeFor(glm::vec2 world, float& ppu) {
-  const float limit = 2048.0f;
-  float big = std::max(world.x, world.y) * ppu;
-  if (big > limit) ppu *= limit / big;
-  return {std::max(1, int(std::ceil(world.x * ppu - 0.01f))), std::max(1, int(std::ceil(world.y * ppu - 0.01f)))};
+  const double limit = 2048.0;
+  auto sound = [](double v) { return std::isfinite(v) && v > 0 ? v : 1.0; };
+  const double wx = std::min(sound(world.x), 1e30), wy = std::min(sound(world.y), 1e30);
+  double q = std::min(sound(ppu), 1e30);
+  const double big = std::max(wx, wy) * q;
+  if (big > limit) q *= limit / big;
+  ppu = float(q);
+  auto pixels = [&](double v) { return int(std::clamp(std::ceil(v * q - 0.01), 1.0, limit)); };
+  return {pixels(wx), pixels(wy)};
 }
 
 RgbaImage fromSurface(SDL_Surface* s) {
@@ -255,6 +262,7 @@ const RgbaImage& image(const std::string& path, std::string* why) {
 
 float quantisePpu(float ppu) {
   if (!(ppu > 0)) return 1.0f;
+  ppu = std::min(ppu, 65536.0f);  // far beyond any texture: keeps the steps (and cache keys) few
   // Steps of a quarter octave: at most 19% more pixels than wanted, and few texture variants.
   float k = std::ceil(std::log2(ppu) * 4.0f - 1e-4f);
   return std::exp2(k / 4.0f);

@@ -29,6 +29,72 @@ std::vector<OverlayPass>& overlays() {
   return passes;
 }
 
+// SDL's software triangles go wrong far beyond the screen (it works in fixed point): a quad that
+// reaches farther than this many pixels outside is cut to the screen first.
+constexpr float kScreenBand = 16384.0f;
+// The largest picture made at exactly its pixel size; larger ones are stretched textures.
+constexpr float kMaxExactPixels = 2048.0f;
+// Lines and UI rectangles beyond this are not drawn (a huge size or a camera zoomed in to nothing).
+constexpr float kScreenReach = float(1 << 20);
+
+bool finite(glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool withinReach(glm::vec2 p) { return finite(p) && std::abs(p.x) <= kScreenReach && std::abs(p.y) <= kScreenReach; }
+
+// The part of the screen rectangle lo..hi that a quad (a parallelogram: corners bottom-left,
+// bottom-right, top-right, top-left) covers, with the texture coordinates there. The screen's
+// corners are cut by the quad's edges, not the other way round, so the points handed to SDL stay
+// on the screen however far out the corners are.
+struct ScreenVertex {
+  glm::dvec2 at, uv;
+};
+std::vector<ScreenVertex> coveredPart(const glm::vec2 (&c)[4], glm::dvec2 lo, glm::dvec2 hi) {
+  auto cross = [](glm::dvec2 a, glm::dvec2 b) { return a.x * b.y - a.y * b.x; };
+  const glm::dvec2 c0(c[0]), e1 = glm::dvec2(c[1]) - c0, e2 = glm::dvec2(c[3]) - c0;
+  const double det = cross(e1, e2);
+  if (!(std::abs(det) > 0) || !std::isfinite(det)) return {};
+  std::vector<glm::dvec2> poly = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+  for (int i = 0; i < 4 && poly.size() >= 3; ++i) {
+    const glm::dvec2 a(c[i]), edge = glm::dvec2(c[(i + 1) % 4]) - a;
+    auto side = [&](glm::dvec2 p) { return cross(edge, p - a) * (det > 0 ? 1.0 : -1.0); };
+    std::vector<glm::dvec2> out;
+    for (std::size_t k = 0; k < poly.size(); ++k) {
+      const glm::dvec2 p = poly[k], q = poly[(k + 1) % poly.size()];
+      const double dp = side(p), dq = side(q);
+      if (dp >= 0) out.push_back(p);
+      if ((dp >= 0) != (dq >= 0)) out.push_back(p + (q - p) * (dp / (dp - dq)));
+    }
+    poly = std::move(out);
+  }
+  std::vector<ScreenVertex> result;
+  if (poly.size() < 3) return result;
+  for (glm::dvec2 p : poly) {
+    const glm::dvec2 d = p - c0;
+    const double s = std::clamp(cross(d, e2) / det, 0.0, 1.0), t = std::clamp(cross(e1, d) / det, 0.0, 1.0);
+    result.push_back({p, {s, 1.0 - t}});
+  }
+  // Zoomed in so far that the screen sees less than a texel, the texture coordinates may round to
+  // one point, which SDL does not fill: they are spread over a small part of that texel instead.
+  constexpr double kMinSpread = 1e-4;
+  for (int k = 0; k < 2; ++k) {
+    double uLo = 1, uHi = 0, pLo = hi[k], pHi = lo[k];
+    for (const ScreenVertex& v : result) {
+      uLo = std::min(uLo, v.uv[k]), uHi = std::max(uHi, v.uv[k]);
+      pLo = std::min(pLo, v.at[k]), pHi = std::max(pHi, v.at[k]);
+    }
+    if (uHi - uLo >= kMinSpread || !(pHi > pLo)) continue;
+    const double mid = std::clamp((uLo + uHi) * 0.5, kMinSpread, 1.0 - kMinSpread);
+    for (ScreenVertex& v : result) v.uv[k] = mid + ((v.at[k] - pLo) / (pHi - pLo) - 0.5) * kMinSpread;
+  }
+  return result;
+}
+
+// A pixel count for a size in pixels, clamped before the conversion (not a number gives `lo`).
+int pixelCount(float v, int lo, int hi) {
+  if (!(v >= float(lo))) return lo;
+  if (!(v <= float(hi))) return hi;
+  return int(std::lround(v));
+}
+
 SDL_Color toSdl(const Color& c) {
   auto b = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
@@ -249,11 +315,19 @@ struct Renderer::Impl {
   // SDL's software renderer fills blended triangles through its slow general path, so there an
   // upright or turned rectangle is drawn as a copy of a picture made at exactly its pixel size:
   // unscaled copies and turns use SDL's fast blitters, and the picture keeps its own edges.
+  // Corners that are not numbers, or all beyond one edge of the screen, skip the picture.
   void picture(const Drawable* d, const Picture& p, const glm::vec2 (&c)[4], float ppu, SDL_Color color) {
+    if (!std::all_of(std::begin(c), std::end(c), [](glm::vec2 q) { return finite(q); })) return;
+    for (int axis = 0; axis < 2; ++axis) {
+      const float size = axis == 0 ? float(w) : float(h);
+      if (std::all_of(std::begin(c), std::end(c), [&](glm::vec2 q) { return q[axis] < 0; })) return;
+      if (std::all_of(std::begin(c), std::end(c), [&](glm::vec2 q) { return q[axis] > size; })) return;
+    }
     if (software) {
       glm::vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
       float l1 = glm::length(e1), l2 = glm::length(e2);
-      bool rect = l1 >= 1.0f && l2 >= 1.0f && std::abs(glm::dot(e1, e2)) <= 1e-3f * l1 * l2;  // not sheared
+      bool rect = l1 >= 1.0f && l2 >= 1.0f && l1 <= kMaxExactPixels && l2 <= kMaxExactPixels &&
+                  std::abs(glm::dot(e1, e2)) <= 1e-3f * l1 * l2;  // not sheared
       // A mirrored picture (a negative scale) is a flipped copy turned the other way round.
       const bool mirrored = e1.x * e2.y - e1.y * e2.x > 0;
       if (mirrored) e1 = -e1;
@@ -304,15 +378,31 @@ struct Renderer::Impl {
   }
 
   // One quad: screen corners (top-left origin) in the order bottom-left, bottom-right, top-right, top-left.
+  // One reaching far beyond the screen is cut to it first; one whose corners are not numbers is skipped.
   void quad(SDL_Texture* tex, const glm::vec2 (&c)[4], SDL_Color color) {
+    static const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const glm::vec2 lo(-kScreenBand), hi(float(w) + kScreenBand, float(h) + kScreenBand);
+    bool near = true;
+    for (const glm::vec2& q : c) {
+      if (!finite(q)) return;
+      near = near && q.x >= lo.x && q.y >= lo.y && q.x <= hi.x && q.y <= hi.y;
+    }
     if (tex != batchTex) {
       flush();
       batchTex = tex;
     }
-    static const glm::vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     int base = int(verts.size());
-    for (int i = 0; i < 4; ++i) verts.push_back({{c[i].x, c[i].y}, color, {uv[i].x, uv[i].y}});
-    for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+    if (near) {
+      for (int i = 0; i < 4; ++i) verts.push_back({{c[i].x, c[i].y}, color, {uv[i].x, uv[i].y}});
+      for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+      return;
+    }
+    const std::vector<ScreenVertex> poly = coveredPart(c, glm::dvec2(-1.0), glm::dvec2(w + 1.0, h + 1.0));
+    if (poly.size() < 3) return;
+    for (const ScreenVertex& v : poly)
+      verts.push_back({{float(v.at.x), float(v.at.y)}, color, {float(v.uv.x), float(v.uv.y)}});
+    for (int i = 1; i + 1 < int(poly.size()); ++i)
+      for (int k : {0, i, i + 1}) indices.push_back(base + k);
   }
 
   glm::vec2 project(const glm::vec3& world) const {
@@ -384,6 +474,7 @@ struct Renderer::Impl {
     batchTex = nullptr;
     std::vector<glm::vec2> sp(pts.size());
     for (std::size_t i = 0; i < pts.size(); ++i) sp[i] = project(pts[i]);
+    if (!std::all_of(sp.begin(), sp.end(), [](glm::vec2 p) { return withinReach(p); })) return;
     std::vector<float> along(pts.size(), 0.0f);
     for (std::size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + glm::length(sp[i] - sp[i - 1]);
     float total = along.back();
@@ -398,7 +489,8 @@ struct Renderer::Impl {
       glm::vec2 segN = unit(dirOut != glm::vec2(0) ? dirOut : dirIn);
       float cosHalf = std::max(std::abs(glm::dot(n, glm::vec2(-segN.y, segN.x))), 0.35f);
       float frac = total > 0 ? along[i] / total : float(i) / float(pts.size() - 1);
-      float half = 0.5f * widthAt(frac) * pxPerUnit / cosHalf;
+      float half = std::min(0.5f * widthAt(frac) * pxPerUnit / cosHalf, kScreenReach);
+      if (!(half >= 0)) half = 0;
       SDL_Color col = toSdl(colorAt(frac));
       verts.push_back({{sp[i].x + n.x * half, sp[i].y + n.y * half}, col, {0, 0}});
       verts.push_back({{sp[i].x - n.x * half, sp[i].y - n.y * half}, col, {0, 0}});
@@ -415,7 +507,7 @@ struct Renderer::Impl {
     const glm::mat4& m = t.transform().localToWorld();
     glm::vec2 top = project(glm::vec3(m * glm::vec4(0, t.size * 0.5f, 0, 1)));
     glm::vec2 bottom = project(glm::vec3(m * glm::vec4(0, -t.size * 0.5f, 0, 1)));
-    int px = std::clamp(int(std::lround(glm::length(top - bottom))), 4, 256);
+    int px = pixelCount(glm::length(top - bottom), 4, 256);
     Tex tex = textTexture(t.text, px);
     if (!tex.tex) return;
     float hw = t.size * float(tex.w) / float(std::max(tex.h, 1)) * 0.5f, hh = t.size * 0.5f;
@@ -644,7 +736,7 @@ void Renderer::drawScreenText(const std::string& text, const ScreenRect& rect, f
   Impl& I = *impl_;
   I.refreshSize();
   if (text.empty() || !(sizePx > 0)) return;
-  Impl::Tex t = I.textTexture(text, std::clamp(int(std::lround(sizePx)), 4, 512));
+  Impl::Tex t = I.textTexture(text, pixelCount(sizePx, 4, 512));
   if (!t.tex) return;
   float scale = sizePx / float(std::max(t.h, 1));
   float w = float(t.w) * scale, h = sizePx;
@@ -656,7 +748,7 @@ void Renderer::drawScreenText(const std::string& text, const ScreenRect& rect, f
 
 glm::vec2 Renderer::measureText(const std::string& text, float sizePx) {
   if (text.empty() || !(sizePx > 0)) return {0, 0};
-  Impl::Tex t = impl_->textTexture(text, std::clamp(int(std::lround(sizePx)), 4, 512));
+  Impl::Tex t = impl_->textTexture(text, pixelCount(sizePx, 4, 512));
   if (!t.tex) return {0, 0};
   return {float(t.w) * sizePx / float(std::max(t.h, 1)), sizePx};
 }
@@ -670,6 +762,7 @@ void Renderer::fillScreenRect(const ScreenRect& rect, const Color& color) {
   SDL_SetRenderDrawBlendMode(I.r, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(I.r, c.r, c.g, c.b, c.a);
   SDL_FRect f{rect.x, float(I.h) - rect.y - rect.h, rect.w, rect.h};
+  if (!withinReach({f.x, f.y}) || !withinReach({f.x + f.w, f.y + f.h})) return;
   SDL_RenderFillRectF(I.r, &f);
 }
 

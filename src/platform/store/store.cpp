@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -19,9 +21,14 @@ enum Kind { kInt = 0, kFloat = 1, kText = 2 };
 std::string message(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
 // Failures that say the file itself is bad, as opposed to a busy lock, a full disk or no memory,
-// where moving the file aside would throw good settings away.
-bool fileAtFault(sqlite3* db) {
+// where moving the file aside would throw good settings away. Opened only for reading, a refused
+// write or lock says nothing about the file.
+bool fileAtFault(sqlite3* db, bool readOnly) {
   if (!db) return false;
+  if (readOnly) {
+    const int code = sqlite3_errcode(db) & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+  }
   switch (sqlite3_errcode(db) & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -63,6 +70,33 @@ bool pragma(sqlite3* db, const char* sql, std::string& out, std::string& reason)
 
 bool warnedNoStore = false;
 
+std::function<bool(const std::string&)>& writableCheck() {
+  static std::function<bool(const std::string&)> check;
+  return check;
+}
+
+bool writable(const std::string& path) {
+  if (const auto& check = writableCheck()) return check(path);
+  return ::access(path.c_str(), W_OK) == 0;
+}
+
+// An SQLite URI naming the file for reading only. `immutable` reads it without locks or a
+// shared-memory index, which a folder the user cannot write has no room for.
+std::string readOnlyUri(const std::string& path, bool immutable) {
+  std::string uri = "file:";
+  static const char* hex = "0123456789ABCDEF";
+  for (unsigned char ch : path) {
+    if (std::isalnum(ch) || ch == '/' || ch == '.' || ch == '_' || ch == '-' || ch == '~') {
+      uri += char(ch);
+    } else {
+      uri += '%';
+      uri += hex[ch >> 4];
+      uri += hex[ch & 15];
+    }
+  }
+  return uri + (immutable ? "?immutable=1" : "?mode=ro");
+}
+
 Store* service() {
   Store* s = Store::get();
   if (!s && !warnedNoStore) {
@@ -89,15 +123,26 @@ Store::Store(const std::string& path) : path_(path) {
     const fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
     const bool existed = fs::exists(path_, ec);
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    // The log beside the file needs the folder too.
+    readOnly_ = existed && !(writable(path_) && writable(folder));
     if (open(reason, damaged)) {
       if (!existed) log::info("store: no settings file at " + path_ + " yet; the game starts with defaults");
+      if (readOnly_)
+        log::warning("store: the settings file " + path_ +
+                     " cannot be written (it or its folder is read-only); its settings are read, but changes "
+                     "will not be kept");
       return;
     }
-    if (damaged && fs::exists(path_, ec) && moveAside(reason) && open(reason, damaged)) return;
+    if (damaged && fs::exists(path_, ec) && moveAside(reason)) {
+      readOnly_ = false;
+      if (open(reason, damaged)) return;
+    }
     log::warning("store: cannot open the settings file " + path_ + " (" + reason +
                  "); settings are kept only until the game ends");
   }
   path_.clear();
+  readOnly_ = false;
   if (!open(reason, damaged)) log::error("store: cannot make a settings store in memory: " + reason);
 }
 
@@ -117,11 +162,24 @@ bool Store::open(std::string& reason, bool& damaged) {
   close();
   damaged = false;
   values_.clear();
-  const std::string file = path_.empty() ? ":memory:" : path_;
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
+  if (readOnly_) {
+    // With a log left beside it (a crash), the file is read with the log; else, or when that needs
+    // what the folder has no room for, as a file that nothing changes.
+    std::error_code ec;
+    if (fs::exists(path_ + "-wal", ec) && openFile(readOnlyUri(path_, false), reason, damaged)) return true;
+    return openFile(readOnlyUri(path_, true), reason, damaged);
+  }
+  return openFile(path_.empty() ? ":memory:" : path_, reason, damaged);
+}
+
+bool Store::openFile(const std::string& file, std::string& reason, bool& damaged) {
+  close();
+  damaged = false;
+  values_.clear();
+  const int how = readOnly_ ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (sqlite3_open_v2(file.c_str(), &db_, how | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     reason = message(db_);
-    damaged = fileAtFault(db_);
+    damaged = fileAtFault(db_, readOnly_);
     close();
     return false;
   }
@@ -152,18 +210,21 @@ bool Store::open(std::string& reason, bool& damaged) {
   // cannot share memory for WAL, SQLite stays on its rollback journal, which FULL makes just as
   // durable, only slower.
   std::string mode;
-  ok = ok && pragma(db_, "PRAGMA journal_mode=WAL", mode, reason) && exec(db_, "PRAGMA synchronous=FULL", reason);
-  ok = ok &&
-       exec(db_, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
-            reason);
+  if (!readOnly_) {
+    ok = ok && pragma(db_, "PRAGMA journal_mode=WAL", mode, reason) && exec(db_, "PRAGMA synchronous=FULL", reason);
+    ok = ok &&
+         exec(db_, "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
+              reason);
+  }
 
   sqlite3_stmt* all = nullptr;
-  if (ok && sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &all, nullptr) != SQLITE_OK) {
+  const bool table = !readOnly_ || tables != "0";  // a read-only file without settings holds none
+  if (ok && table && sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM settings", -1, &all, nullptr) != SQLITE_OK) {
     reason = "the settings table is not ours: " + message(db_);
     ok = false;
   }
   int rc = SQLITE_DONE;
-  while (ok && (rc = sqlite3_step(all)) == SQLITE_ROW) {
+  while (ok && all && (rc = sqlite3_step(all)) == SQLITE_ROW) {
     const unsigned char* k = sqlite3_column_text(all, 0);
     const std::string key(reinterpret_cast<const char*>(k), std::size_t(sqlite3_column_bytes(all, 0)));
     const int kind = sqlite3_column_int(all, 1);
@@ -184,20 +245,22 @@ bool Store::open(std::string& reason, bool& damaged) {
     reason = "the file is damaged: " + message(db_);
     ok = false;
   }
-  if (!ok && !checkFailed) damaged = fileAtFault(db_);
+  if (!ok && !checkFailed) damaged = fileAtFault(db_, readOnly_);
   if (checkFailed) damaged = true;
   sqlite3_finalize(all);
 
-  ok = ok &&
-       sqlite3_prepare_v2(db_,
-                          "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
-                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                          -1, &upsert_, nullptr) == SQLITE_OK &&
-       sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr) == SQLITE_OK &&
-       sqlite3_prepare_v2(db_, "DELETE FROM settings", -1, &removeAll_, nullptr) == SQLITE_OK;
+  // Read only, nothing is prepared for writing: every write is refused with its message.
+  if (ok && !readOnly_) {
+    ok = sqlite3_prepare_v2(db_,
+                            "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
+                            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                            -1, &upsert_, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "DELETE FROM settings", -1, &removeAll_, nullptr) == SQLITE_OK;
+  }
   if (!ok) {
     if (reason.empty()) reason = message(db_);
-    if (!damaged) damaged = fileAtFault(db_);
+    if (!damaged) damaged = fileAtFault(db_, readOnly_);
     close();
     values_.clear();
   }
@@ -237,7 +300,8 @@ bool Store::moveAside(const std::string& reason) {
 
 bool Store::run(sqlite3_stmt* st, const std::string& what) {
   if (!st) {
-    log::error("store: could not save " + what + ": the store is not open");
+    log::error("store: could not save " + what + ": " +
+               (readOnly_ ? "the settings file " + path_ + " cannot be written" : std::string("the store is not open")));
     return false;
   }
   const int rc = sqlite3_step(st);
@@ -358,6 +422,7 @@ bool deleteAll() {
   Store* s = service();
   return s && s->deleteAll();
 }
+void setWritableCheck(std::function<bool(const std::string& path)> check) { writableCheck() = std::move(check); }
 }  // namespace store
 
 }  // namespace ph

@@ -3,6 +3,9 @@
 // its own transaction and is on disk when the call returns, so nothing needs saving at shutdown
 // and a crash loses no write that had returned. A damaged or unreadable file is moved aside
 // (NAME.damaged-N, kept for inspection), a warning is logged and the game starts with empty settings.
+// A sound file the user cannot write (it or its folder is read-only) is read as it is: every saved
+// value holds, and changes are refused with a logged error.
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -52,12 +55,14 @@ class Store : public System {
  private:
   using Value = std::variant<long long, double, std::string>;
   bool open(std::string& reason, bool& damaged);
+  bool openFile(const std::string& file, std::string& reason, bool& damaged);  // a name or URI for SQLite
   void close();
   bool moveAside(const std::string& reason);
   bool write(const std::string& key, const Value& v);
   bool run(sqlite3_stmt* st, const std::string& what);
 
   std::string path_;
+  bool readOnly_ = false;  // the file or its folder cannot be written: read, never changed
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;
@@ -77,6 +82,9 @@ bool setFloat(const std::string& key, float value);
 bool setString(const std::string& key, const std::string& value);
 bool deleteKey(const std::string& key);
 bool deleteAll();
+// Tests: asked instead of the file system whether the store may write `path` (a file or a folder);
+// as root every path is writable. Empty restores the file system's answer.
+void setWritableCheck(std::function<bool(const std::string& path)> check);
 }  // namespace store
 
 }  // namespace ph

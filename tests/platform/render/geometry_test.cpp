@@ -1,5 +1,6 @@
-// The sorting rule, the camera's conversions and sprite bounds.
+// The sorting rule, the camera's conversions and sprite bounds; sizes beyond what a screen shows.
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <glm/gtc/quaternion.hpp>
@@ -184,6 +185,71 @@ TEST_F(RenderTest, ABadCameraSizeStillDrawsAndMapsToFiniteNumbers) {
     }
     EXPECT_TRUE(finite(camera->screenToWorld({13, 7, 0}))) << size;
     EXPECT_TRUE(finite(camera->worldToScreen({1, 1, 0}))) << size;
+  }
+}
+
+
+// Sizes beyond what a screen can show, met at run time (a tween, a script, a camera zoomed in to
+// nothing), draw without any overflow: a picture far larger than the screen is cut to it, one
+// wholly off the screen or placed at no number is skipped, and texture and text sizes are clamped.
+// What the middle of the frame shows: the red box, the magenta stand-in of a picture that cannot be
+// drawn (its size is a content error), or neither.
+enum class Middle { Red, StandIn, Nothing };
+
+struct RunTimeCase {
+  const char* name;
+  std::function<void(Sprite&, Camera&)> apply;
+  Middle middle;
+};
+
+TEST_F(RenderTest, HugeSizesAndZoomsAtRunTimeDrawWithoutOverflow) {
+  const RunTimeCase cases[] = {
+      {"sound", [](Sprite&, Camera&) {}, Middle::Red},
+      {"camera size 0", [](Sprite&, Camera& c) { c.orthographicSize = 0; }, Middle::Red},
+      {"camera size 1e-30", [](Sprite&, Camera& c) { c.orthographicSize = 1e-30f; }, Middle::Red},
+      {"huge shape", [](Sprite& s, Camera&) { s.picture.size = {1e30f, 1e30f}; }, Middle::StandIn},
+      {"long thin shape", [](Sprite& s, Camera&) { s.picture.size = {1e30f, 2}; }, Middle::StandIn},
+      {"huge scale", [](Sprite& s, Camera&) { s.transform().setLocalScale({1e30f, 1e30f, 1}); }, Middle::Red},
+      {"huge turned scale",
+       [](Sprite& s, Camera&) {
+         s.transform().setLocalScale({1e30f, 1e30f, 1});
+         s.transform().setEulerAngles({0, 0, 30});
+       },
+       Middle::Red},
+      {"huge polygon",
+       [](Sprite& s, Camera&) {
+         s.picture = Picture::ofPolygon({{-1e30f, -1e30f}, {1e30f, -1e30f}, {0, 1e30f}}, {1, 0, 0, 1});
+       },
+       Middle::StandIn},
+      {"huge emoji", [](Sprite& s, Camera&) { s.picture = Picture::ofEmoji("🍎", 1e30f); }, Middle::StandIn},
+      {"huge outline",
+       [](Sprite& s, Camera&) {
+         s.picture.outline = {0, 0, 0, 1};
+         s.picture.outlineWidth = 1e30f;
+       },
+       Middle::StandIn},
+      {"scale not a number", [](Sprite& s, Camera&) { s.transform().setLocalScale({std::nanf(""), 1, 1}); },
+       Middle::Nothing},
+      {"far away", [](Sprite& s, Camera&) { s.transform().setPosition({1e30f, 0, 0}); }, Middle::Nothing},
+  };
+  auto target = Renderer::offscreen(200, 100);
+  ASSERT_TRUE(target);
+  for (const RunTimeCase& c : cases) {
+    Sprite& box = square(c.name, {0, 0}, {1, 0, 0, 1});
+    camera->orthographicSize = 5;
+    c.apply(box, *camera);
+    target->drawFrame(engine);
+    const glm::u8vec4 middle = target->pixel(100, 50);
+    const bool red = middle.r > 240 && middle.g < 16 && middle.b < 16;
+    const bool magenta = middle.r > 240 && middle.g < 16 && middle.b > 240;
+    const bool background = middle.r < 16 && middle.g < 16 && middle.b < 16;
+    switch (c.middle) {
+      case Middle::Red: EXPECT_TRUE(red) << c.name << ": a picture larger than the screen is cut to it"; break;
+      case Middle::StandIn: EXPECT_TRUE(magenta) << c.name; break;
+      case Middle::Nothing: EXPECT_TRUE(background) << c.name; break;
+    }
+    engine.destroy(box.object());
+    engine.frame(0.0f);
   }
 }
 

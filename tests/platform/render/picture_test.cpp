@@ -1,5 +1,8 @@
 // Pictures in data: every form INTERFACES.md allows, what comes back out, and what is refused.
+#include <limits>
+
 #include "platform/render/render_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace ph::test {
 namespace {
@@ -80,6 +83,48 @@ TEST(PictureData, RulesTheCheckerApplies) {
   EXPECT_NE(Picture::ofShape(ShapeKind::Rect, {-1, 1}, {1, 1, 1, 1}).problem(), "");
   EXPECT_NE(Picture::ofEmoji("", 1).problem(), "");
   EXPECT_NE(Picture::ofImage("a.png", 0).problem(), "");
+}
+
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+TEST_F(RenderTest, PictureSizesBeyondWhatCanBeDrawnAreNamed) {
+  ScratchDir dir;
+  const std::string png = dir.file("ten.png");  // 10 x 10 pixels
+  ASSERT_TRUE(Renderer::offscreen(10, 10)->savePng(png));
+  const Color white{1, 1, 1, 1};
+  Picture rounded = Picture::ofShape(ShapeKind::Rounded, {1, 1}, white);
+  rounded.radius = 1e30f;
+  Picture outlined = Picture::ofShape(ShapeKind::Rect, {1, 1}, white, {0, 0, 0, 1}, 1e30f);
+  struct Case {
+    const char* name;
+    Picture picture;
+    const char* expected;  // "" when fine
+  };
+  const Case cases[] = {
+      {"emoji at the limit", Picture::ofEmoji("🍎", 10000), ""},
+      {"huge emoji", Picture::ofEmoji("🍎", 1e30f), "an emoji picture's size must be at most 10000 units, got 1e+30"},
+      {"emoji of infinite size", Picture::ofEmoji("🍎", kInfinity), "an emoji picture's size must be at most"},
+      {"shape at the limit", Picture::ofShape(ShapeKind::Rect, {10000, 1}, white), ""},
+      {"huge shape", Picture::ofShape(ShapeKind::Circle, {1e30f, 1e30f}, white), "a shape's size must be at most"},
+      {"long thin shape", Picture::ofShape(ShapeKind::Rect, {1, 20000}, white), "a shape's size must be at most"},
+      {"huge outline", outlined, "outlineWidth must be at most"},
+      {"huge corner radius", rounded, "radius must be at most"},
+      {"huge polygon", Picture::ofPolygon({{0, 0}, {1e30f, 0}, {0, 1}}, white), "a polygon's width and height"},
+      {"polygon point not a number", Picture::ofPolygon({{0, 0}, {std::nanf(""), 0}, {0, 1}}, white),
+       "a polygon point is not a number"},
+      {"image with infinite pixels a unit", Picture::ofImage("a.png", kInfinity), "pixelsPerUnit must be above 0"},
+      {"image at 0.001 pixels a unit", Picture::ofImage(png, 0.001f), ""},
+      {"image at a millionth of a pixel a unit", Picture::ofImage(png, 1e-6f),
+       "the image at this pixelsPerUnit must be at most 10000 units, got 1e+07"},
+  };
+  for (const Case& c : cases) {
+    const std::string got = c.picture.problem();
+    if (std::string(c.expected).empty())
+      EXPECT_EQ(got, "") << c.name;
+    else
+      EXPECT_NE(got.find(c.expected), std::string::npos) << c.name << ": " << got;
+  }
 }
 
 }  // namespace
