@@ -157,6 +157,12 @@ void ItemMover::ChangeMyScaleAccordingToWorld(Transform& t) {
   t.setLocalScale(glm::vec3(s));
 }
 
+// Leaving the foreground cancels every touch, and a cancelled touch raises no touch ended: the
+// held object is let go here, or it would stay on the drag layer and block every later pick.
+void ItemMover::onAppPause(bool paused) {
+  if (paused && selectedItem && selectedItem.get() != releasing.get()) OnTouchEnded();
+}
+
 void ItemMover::OnTouchEnded() {
   // A finger lifted while an earlier one's release is still waiting let go of nothing.
   Ref<SceneObject> letGo;

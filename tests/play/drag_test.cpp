@@ -127,6 +127,29 @@ TEST_F(DragTest, ANewPressPicksNothingWhileAnObjectIsStillHeld) {
   release();
 }
 
+// The app going to the background cancels the finger that holds an object: the object is let go
+// as if the finger had lifted, and the next press picks as usual.
+TEST_F(DragTest, AnObjectHeldWhenTheAppLeavesTheForegroundIsLetGo) {
+  ground("floor", {0, -2}, 20);
+  Interactable& toy = item("toy", {-3, -2}, 20);
+  Interactable& ball = item("ball", {3, -2}, 20);
+  frames(1);
+  press({-3, -2});
+  moveTo({-1, -2});
+  ASSERT_EQ(ItemMover::selectedItem.get(), &toy.object());
+  engine().setAppPaused(true);
+  frames(1);
+  engine().setAppPaused(false);
+  seconds(0.1f);
+  EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+  EXPECT_FALSE(ItemMover::stop);
+  EXPECT_NE(toy.spriteSet().front()->sortingLayer, "Drag_Layer");
+  EXPECT_NEAR(toy.transform().position().x, -1, 1e-3);
+  press({3, -2});
+  EXPECT_EQ(ItemMover::selectedItem.get(), &ball.object());
+  release();
+}
+
 TEST_F(DragTest, ATouchThatEndsWithNothingHeldStillClearsTheFlags) {
   frames(1);
   press({5, 3});  // empty wall
