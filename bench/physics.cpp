@@ -22,7 +22,7 @@ void CircleQuery(benchmark::State& state) {
   ph::random::seed(7);
   const int count = int(state.range(0));
   ph::Engine engine;
-  auto& world = engine.addSystem(std::make_unique<ph::PhysicsWorld>());
+  auto& world = ph::PhysicsWorld::install(engine);
   const float side = std::sqrt(float(count) / kDensity);
   for (int i = 0; i < count; ++i) {
     ph::SceneObject& o = engine.createObject("c");

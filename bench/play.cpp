@@ -5,18 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 #include "game/game.h"
 #include "input/input.h"
-#include "platform/anim/anim.h"
-#include "platform/audio/audio.h"
 #include "platform/host/runtime.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
-#include "platform/tween/tween.h"
 
 namespace {
 
@@ -28,7 +24,7 @@ constexpr float kDt = 1.0f / 60.0f;
 RuntimeOptions options(bool allServices) {
   log::setEcho(false);  // the pick writes a layer line per candidate
   RuntimeOptions o;
-  o.services = allServices;
+  o.services = allServices ? ServiceSet::All : ServiceSet::Play;
   o.contentDir = PH_CONTENT_DIR;
   o.prefsFile = ":memory:";
   return o;
@@ -43,12 +39,6 @@ struct Room {
 
   explicit Room(bool allServices) : runtime(options(allServices), ph::registerGameClasses) {
     Engine& e = engine();
-    if (!e.system<Input>()) e.addSystem(std::make_unique<Input>());
-    if (!e.system<PhysicsWorld>()) e.addSystem(std::make_unique<PhysicsWorld>());
-    Tweens::install(e);
-    Animator::install(e);
-    if (!e.system<Audio>()) e.addSystem(std::make_unique<Audio>());
-    if (allServices) installRender(e);
     Engine::LoadScope scope;
     root = &e.createObject("room");
     SceneObject& bg = e.createObject("background", &root->transform());

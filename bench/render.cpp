@@ -19,7 +19,7 @@ struct Scene {
     ph::log::setEcho(false);
     ph::screen::setSize(1280, 720);
     ph::random::seed(3);
-    ph::installRender(engine);
+    ph::RenderSystem::install(engine);
     ph::SceneObject& cam = engine.createObject("camera");
     cam.setTag("MainCamera");
     cam.transform().setPosition({0, 0, -10});

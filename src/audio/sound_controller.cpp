@@ -107,7 +107,7 @@ void sound_controller::update() {
 
   if (soundOn == "on") {
     show(soundsp, soundon);
-    ph::AudioListener::setVolume(1);
+    ph::audio::setMasterVolume(1);
     exemptClick(true, false);
     if (ph::AudioSource* click = sound(kClick)) click->volume = 1;
     exemptMusic();
@@ -129,7 +129,7 @@ ph::Routine sound_controller::delay() {
     playlmusic = true;
   }
   co_await ph::wait::seconds(0.3);
-  ph::AudioListener::setVolume(0);
+  ph::audio::setMasterVolume(0);
   exemptMusic();
   exemptClick(false, true);
   delayPending_ = false;

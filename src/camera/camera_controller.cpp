@@ -58,9 +58,9 @@ void CameraController::OnSceneChange() {
 void CameraController::update() {
   const GameManager& gm = GameManager::Instance();
   if (gm.ForUI || gm.ForMiniGame) return;
-  if (ph::Input::pointerDown()) {
+  if (ph::input::pointerDown()) {
     beginPan();
-  } else if (ph::Input::pointerUp()) {
+  } else if (ph::input::pointerUp()) {
     onTouchMove = false;
   } else if (onTouchMove) {
     panStep();
@@ -69,7 +69,7 @@ void CameraController::update() {
 
 void CameraController::beginPan() {
   if (ph::ui::pointerOverControl() || ph::ui::selected() || stop) return;
-  const glm::vec2 p = ph::Input::pointerPosition();
+  const glm::vec2 p = ph::input::pointerPosition();
   TouchStartingPosition = {p.x, p.y, 0.0f};
   CameraStartingPostion = transform().position();
   onTouchMove = true;
@@ -79,7 +79,7 @@ void CameraController::panStep() {
   if (stop || !limitsKnown_) return;
   ph::Camera* camera = myCamera.get();
   if (!camera) return;
-  const glm::vec2 p = ph::Input::pointerPosition();
+  const glm::vec2 p = ph::input::pointerPosition();
   currentTouchPosition = {p.x, p.y, 0.0f};
   const float d = camera->screenToWorld(currentTouchPosition).x - camera->screenToWorld(TouchStartingPosition).x;
   // min/max rather than clamp: a background narrower than the view must not break the order of the bounds.

@@ -43,11 +43,11 @@ void MainScript::onCreate() {
   }
 }
 
-void MainScript::onStart() { ph::Input::setMultiTouchEnabled(multiTouch); }
+void MainScript::onStart() { ph::input::setMultiTouchEnabled(multiTouch); }
 
 void MainScript::update() {
-  if (ph::Input::touchCount() == 0) return;
-  const ph::Touch touch = ph::Input::getTouch(0);
+  if (ph::input::touchCount() == 0) return;
+  const ph::Touch touch = ph::input::getTouch(0);
   switch (touch.phase) {
     case ph::TouchPhase::Began:
       // A press that starts on a control, or while a control holds the focus, belongs to the UI.

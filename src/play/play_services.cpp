@@ -41,7 +41,7 @@ glm::vec3 screenToWorld(glm::vec3 screen) {
 }
 
 glm::vec3 pointerScreenPosition() {
-  const glm::vec2 p = Input::pointerPosition();
+  const glm::vec2 p = input::pointerPosition();
   return {p.x, p.y, 0.0f};
 }
 
@@ -52,7 +52,7 @@ Transform* mainCameraTransform() {
   return cam ? &cam->transform() : nullptr;
 }
 
-bool pointerOverUi() { return !ui::raycast(Input::pointerPosition()).empty(); }
+bool pointerOverUi() { return !ui::raycast(input::pointerPosition()).empty(); }
 
 // ---- tweens ----
 

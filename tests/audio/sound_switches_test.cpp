@@ -87,7 +87,7 @@ TEST_F(SoundSwitches, AFirstLaunchStoresOnForAllThreeKeysAndPlays) {
   build();
   for (const char* key : {"sound_on", "music_on", "vibration_on"}) EXPECT_EQ(store->getString(key), "on") << key;
   frames();
-  EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 1.0f);
+  EXPECT_FLOAT_EQ(ph::audio::masterVolume(), 1.0f);
   EXPECT_TRUE(music->audioSource->isPlaying());
   EXPECT_FLOAT_EQ(music->audioSource->volume, 1.0f);
   EXPECT_TRUE(music->audioSource->ignoreListenerVolume);
@@ -110,13 +110,13 @@ TEST_F(SoundSwitches, SwitchingSoundsOffClicksOnceThenSilencesAllButMusicAndTheC
   EXPECT_EQ(store->getString("sound_on"), "off");
   EXPECT_EQ(playsOf("click", before), 1);  // the confirmation click
   EXPECT_EQ(keeper->soundsp->picture, keeper->soundoff);
-  EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 1.0f);  // not yet: the click is heard first
+  EXPECT_FLOAT_EQ(ph::audio::masterVolume(), 1.0f);  // not yet: the click is heard first
   frames(17);
-  EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 1.0f);
+  EXPECT_FLOAT_EQ(ph::audio::masterVolume(), 1.0f);
   frames(2);  // 0.3 s after the tap
-  EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 0.0f);
+  EXPECT_FLOAT_EQ(ph::audio::masterVolume(), 0.0f);
   seconds(1.0f);
-  EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 0.0f);
+  EXPECT_FLOAT_EQ(ph::audio::masterVolume(), 0.0f);
   EXPECT_EQ(playsOf("click", before), 1);  // the later runs of the delay do not click again
   EXPECT_TRUE(music->audioSource->isPlaying());
 
@@ -143,19 +143,19 @@ TEST_F(SoundSwitches, SwitchingSoundsOnMakesNoClickAndRestoresTheVolumeAtOnce) {
   frames();
   tapAt(kSoundButton);
   seconds(0.5f);
-  ASSERT_FLOAT_EQ(ph::AudioListener::volume(), 0.0f);
+  ASSERT_FLOAT_EQ(ph::audio::masterVolume(), 0.0f);
   const long before = frameNow();
   input->fingerDown(0, kSoundButton.x, kSoundButton.y);
   frames();
   input->fingerUp(0);
   frames();  // the click runs in this frame's input stage, the keeper's update follows
   EXPECT_EQ(store->getString("sound_on"), "on");
-  EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 1.0f);
+  EXPECT_FLOAT_EQ(ph::audio::masterVolume(), 1.0f);
   EXPECT_EQ(playsOf("click", before), 0);
   EXPECT_EQ(keeper->soundsp->picture, keeper->soundon);
   EXPECT_FALSE(keeper->playlmusic);
   seconds(1.0f);
-  EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 1.0f);
+  EXPECT_FLOAT_EQ(ph::audio::masterVolume(), 1.0f);
 }
 
 TEST_F(SoundSwitches, MusicOffSilencesOnlyTheMusicSourceWhichPlaysOn) {
@@ -168,7 +168,7 @@ TEST_F(SoundSwitches, MusicOffSilencesOnlyTheMusicSourceWhichPlaysOn) {
   EXPECT_FLOAT_EQ(music->audioSource->volume, 0.0f);
   EXPECT_TRUE(music->audioSource->isPlaying());
   EXPECT_EQ(keeper->musicssp->picture, keeper->musicoff);
-  EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 1.0f);
+  EXPECT_FLOAT_EQ(ph::audio::masterVolume(), 1.0f);
   tapAt(kMusicButton);
   EXPECT_EQ(store->getString("music_on"), "on");
   EXPECT_FLOAT_EQ(music->audioSource->volume, 1.0f);
@@ -193,7 +193,7 @@ TEST_F(SoundSwitches, BothStoredOffAtLaunchShowOffAndEachButtonNeedsTwoTaps) {
   EXPECT_EQ(store->getString("sound_on"), "on");
   EXPECT_EQ(store->getString("music_on"), "on");
   frames();
-  EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 1.0f);
+  EXPECT_FLOAT_EQ(ph::audio::masterVolume(), 1.0f);
   EXPECT_FLOAT_EQ(music->audioSource->volume, 1.0f);
 }
 
@@ -214,10 +214,10 @@ TEST_F(SoundSwitches, TheDelayDoesNotPileUpWhileGameTimeStandsStill) {
   engine.time().timeScale = 0;  // a popup stops the game
   frames(120);
   // One run waits for game time; none is started behind it.
-  EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 1.0f);
+  EXPECT_FLOAT_EQ(ph::audio::masterVolume(), 1.0f);
   engine.time().timeScale = 1;
   seconds(0.35f);
-  EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 0.0f);
+  EXPECT_FLOAT_EQ(ph::audio::masterVolume(), 0.0f);
 }
 
 // The time scale while the switch is worked: in play, and behind a popup that stops game time.
@@ -236,7 +236,7 @@ TEST_P(SoundSwitchesAtTimeScale, SwitchingOffAgainWhileAnEarlierDelayRunsShowsOf
   EXPECT_EQ(playsOf("click", before), 2);
   engine.time().timeScale = 1;
   seconds(0.35f);
-  EXPECT_FLOAT_EQ(ph::AudioListener::volume(), 0.0f);
+  EXPECT_FLOAT_EQ(ph::audio::masterVolume(), 0.0f);
   EXPECT_EQ(playsOf("click", before), 2);
 }
 

@@ -144,7 +144,7 @@ TEST_F(SoundTestScene, TheMusicHolderSurvivesReloadsAndItsCopyRemovesItself) {
   EXPECT_EQ(engine.findAll<playhouse::BgSoundController>().size(), 1u);
   EXPECT_GT(first->audioSource->time(), at);  // never restarted
   int musicVoices = 0;
-  for (const auto& v : ph::Audio::get()->playing()) musicVoices += v.clip == "music_loop";
+  for (const auto& v : ph::Audio::current()->playing()) musicVoices += v.clip == "music_loop";
   EXPECT_EQ(musicVoices, 1);
   // The new scene's keeper is the instance and still works the music source.
   ASSERT_NE(playhouse::sound_controller::instance.get(), nullptr);

@@ -68,7 +68,7 @@ TEST_F(TouchHub, OneFingerGivesBeganMovedEndedWithTheScreenPosition) {
 
 TEST_F(TouchHub, OnlyTouchZeroIsRead) {
   frames();
-  ph::Input::setMultiTouchEnabled(true);
+  ph::input::setMultiTouchEnabled(true);
   input->fingerDown(0, 100, 100);
   frames();
   input->fingerDown(1, 900, 500);
@@ -137,7 +137,7 @@ TEST_F(TouchHub, CarriesTheBackgroundHalfHeightAndTheNewestHubIsTheInstance) {
   frames();
   EXPECT_FLOAT_EQ(MainScript::maxHeightFromCenter, 4.0f);
   EXPECT_EQ(MainScript::instance.get(), hub);
-  EXPECT_FALSE(ph::Input::multiTouchEnabled());  // the hub's default, applied on its first frame
+  EXPECT_FALSE(ph::input::multiTouchEnabled());  // the hub's default, applied on its first frame
 
   bg->transform().setLocalScale({1, 2, 1});
   MainScript* second = nullptr;
@@ -150,7 +150,7 @@ TEST_F(TouchHub, CarriesTheBackgroundHalfHeightAndTheNewestHubIsTheInstance) {
   frames();
   EXPECT_EQ(MainScript::instance.get(), second);
   EXPECT_FLOAT_EQ(MainScript::maxHeightFromCenter, 8.0f);
-  EXPECT_TRUE(ph::Input::multiTouchEnabled());
+  EXPECT_TRUE(ph::input::multiTouchEnabled());
 }
 
 TEST_F(TouchHub, AHubWithoutBackgroundKeepsTheLastHalfHeight) {

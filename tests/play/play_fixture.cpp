@@ -24,15 +24,6 @@ PlayFixture::PlayFixture() : runtime_(fixtureOptions(), registerGame) {
   log::clearCapture();
   random::seed(7);
   Engine& e = engine();
-  // The services the play objects use, in frame order, where the runtime has not added them.
-  if (!e.system<Input>()) e.addSystem(std::make_unique<Input>());
-  if (!e.system<PhysicsWorld>()) e.addSystem(std::make_unique<PhysicsWorld>());
-  Tweens::install(e);
-  Animator::install(e);
-  if (!e.system<Audio>()) e.addSystem(std::make_unique<Audio>());
-  installRender(e);
-  audio::loadSounds(PH_CONTENT_DIR);
-  setAnimationClipFolder(std::string(PH_CONTENT_DIR) + "/clips");
   Engine::LoadScope scope;
   SceneObject& room = e.createObject("room");
   room_ = &room;
@@ -177,7 +168,7 @@ std::vector<int> orders(const Interactable& it) {
 
 std::vector<std::string> playedClips() {
   std::vector<std::string> out;
-  if (Audio* a = Audio::get())
+  if (Audio* a = Audio::current())
     for (const auto& r : a->played()) out.push_back(r.clip);
   return out;
 }

@@ -47,10 +47,10 @@ class HubTest : public ::testing::Test {
     ph::screen::reset();
     ph::screen::setSize(1920, 1080);
     ph::random::seed(7);
-    input = &engine.addSystem(std::make_unique<ph::Input>());
-    ph::installUi(engine);
-    store = &engine.addSystem(std::make_unique<ph::Store>());
-    audio = &engine.addSystem(std::make_unique<ph::Audio>());
+    input = &ph::Input::install(engine);
+    ph::UiSystem::install(engine);
+    store = &ph::Store::install(engine);
+    audio = &ph::Audio::install(engine);
     ph::Tweens::install(engine);
     ph::log::clearCapture();
   }

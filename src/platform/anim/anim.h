@@ -92,13 +92,13 @@ class AnimationPlayer : public Component {
   bool stateFinished() const;                                 // a clip that does not loop has reached its end
   std::string idleState() const;                              // the first clip's name, or ""
 
-  // The Animator's step: moves the current state on by `dt` seconds and poses the objects.
-  void advance(float dt);
-
   void onCreate() override;
   void onDestroy() override;
 
  private:
+  friend class Animator;
+  // The Animator's step: moves the current state on by `dt` seconds and poses the objects.
+  void advance(float dt);
   void bind();
   void sample();
   void fireEvents(double from, double to, bool includeFrom);
@@ -117,17 +117,18 @@ class AnimationPlayer : public Component {
 // The engine service that advances every live animation player.
 class Animator : public System {
  public:
-  // The running engine's service, added when it is missing; call before the first frame.
+  // The engine's Animator, added when it is missing; call before any player is created.
   static Animator& install(Engine& engine);
-  static Animator* current();  // null when there is none
+  static Animator* current();  // the running engine's Animator, or null
 
   void animation() override;
   void dumpState(Json& root, const WriteContext& ctx) const override;
 
+ private:
+  friend class AnimationPlayer;
   void add(AnimationPlayer& p);     // players add themselves when created
   void remove(AnimationPlayer& p);  // and leave when destroyed
 
- private:
   std::vector<Ref<AnimationPlayer>> players_;  // in creation order
 };
 

@@ -20,7 +20,7 @@ bool warnedNoService = false;
 // A source that is not live (disabled, or on an inactive object) plays nothing.
 Audio* service(const AudioSource& s) {
   if (!s.isActiveAndEnabled()) return nullptr;
-  Audio* a = Audio::get();
+  Audio* a = Audio::current();
   if (!a && !warnedNoService) {
     log::warning("audio: no audio service; sounds are not played");
     warnedNoService = true;
@@ -66,24 +66,24 @@ void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
 }
 
 void AudioSource::stop() {
-  if (Audio* a = Audio::get()) a->stopVoices(*this);
+  if (Audio* a = Audio::current()) a->stopVoices(*this);
   voice_ = 0;
 }
 
 bool AudioSource::isPlaying() const {
-  const Audio* a = Audio::get();
+  const Audio* a = Audio::current();
   return a && a->sourcePlaying(*this);
 }
 
 void AudioSource::setClip(const std::string& name) {
   if (name == clip) return;
-  if (Audio* a = Audio::get()) a->stopVoice(voice_);
+  if (Audio* a = Audio::current()) a->stopVoice(voice_);
   voice_ = 0;
   clip = name;
 }
 
 float AudioSource::time() const {
-  const Audio* a = Audio::get();
+  const Audio* a = Audio::current();
   return a ? a->voiceTime(voice_) : 0.0f;
 }
 
@@ -95,23 +95,6 @@ void AudioSource::onEnable() {
 void AudioSource::onDisable() { stop(); }
 void AudioSource::onDestroy() { stop(); }
 
-// ---------------------------------------------------------------- AudioListener
-
-float AudioListener::volume() {
-  const Audio* a = Audio::get();
-  return a ? a->masterVolume() : 1.0f;
-}
-void AudioListener::setVolume(float v) {
-  if (Audio* a = Audio::get()) a->setMasterVolume(v);
-}
-bool AudioListener::pause() {
-  const Audio* a = Audio::get();
-  return a && a->masterPause();
-}
-void AudioListener::setPause(bool paused) {
-  if (Audio* a = Audio::get()) a->setMasterPause(paused);
-}
-
 // ---------------------------------------------------------------- Audio
 
 Audio::Audio(AudioOutput output) {
@@ -122,7 +105,12 @@ Audio::Audio(AudioOutput output) {
 
 Audio::~Audio() = default;
 
-Audio* Audio::get() { return Engine::hasInstance() ? Engine::get().system<Audio>() : nullptr; }
+Audio& Audio::install(Engine& engine, AudioOutput output) {
+  if (Audio* a = engine.system<Audio>()) return *a;
+  return engine.addSystem(std::make_unique<Audio>(output));
+}
+
+Audio* Audio::current() { return Engine::hasInstance() ? Engine::get().system<Audio>() : nullptr; }
 
 const char* Audio::backendName() const { return backend_->name(); }
 
@@ -298,6 +286,22 @@ void Audio::dumpState(Json& root, const WriteContext&) const {
 // ---------------------------------------------------------------- the clip table
 
 namespace audio {
+
+float masterVolume() {
+  const Audio* a = Audio::current();
+  return a ? a->masterVolume() : 1.0f;
+}
+void setMasterVolume(float v) {
+  if (Audio* a = Audio::current()) a->setMasterVolume(v);
+}
+bool masterPause() {
+  const Audio* a = Audio::current();
+  return a && a->masterPause();
+}
+void setMasterPause(bool paused) {
+  if (Audio* a = Audio::current()) a->setMasterPause(paused);
+}
+
 namespace {
 
 // Reads content/sounds.json; `present` is false when the folder has none.

@@ -49,14 +49,6 @@ class AudioSource : public Component {
   int voice_ = 0;  // the Audio service's voice started by play()
 };
 
-// The master volume and master pause of all audio (what the game calls the listener).
-struct AudioListener {
-  static float volume();              // 0 to 1; 1 when there is no audio service
-  static void setVolume(float v);     // clamped to 0..1; reaches sounding voices at once
-  static bool pause();                // false when there is no audio service
-  static void setPause(bool paused);  // holds every voice of a source without ignoreListenerPause
-};
-
 enum class AudioOutput { Silent, Device };  // Device: SDL_mixer on the sound card (the window host)
 
 // A voice sounding now.
@@ -79,16 +71,19 @@ struct PlayRecord {
 };
 
 // The audio service. Device output falls back to silent (with a warning) when no device opens.
+// The master volume and master pause are what the game calls the listener.
 class Audio : public System {
  public:
   explicit Audio(AudioOutput output = AudioOutput::Silent);
   ~Audio() override;
-  static Audio* get();  // the current engine's audio service, or null
+  // The engine's audio service, added with `output` when it is missing; call before the first frame.
+  static Audio& install(Engine& engine, AudioOutput output = AudioOutput::Silent);
+  static Audio* current();  // the running engine's audio service, or null
 
   float masterVolume() const { return masterVolume_; }
-  void setMasterVolume(float v);  // clamped to 0..1; applied to every voice at once
+  void setMasterVolume(float v);  // clamped to 0..1 (not a number: 1); reaches sounding voices at once
   bool masterPause() const { return masterPause_; }
-  void setMasterPause(bool paused);
+  void setMasterPause(bool paused);  // holds every voice of a source without ignoreListenerPause
   const char* backendName() const;
   const std::vector<PlayRecord>& played() const { return played_; }
   std::vector<VoiceState> playing() const;  // in the order they started
@@ -98,14 +93,15 @@ class Audio : public System {
   void appPause(bool paused) override;  // in the background every voice is held
   void dumpState(Json& root, const WriteContext& ctx) const override;  // the "audio" section
 
-  // What sources call; returns the voice id, 0 when nothing plays.
+ private:
+  // What sources call; start returns the voice id, 0 when nothing plays.
+  friend class AudioSource;
   int start(AudioSource& s, const std::string& clipName, bool oneShot, float scale);
   void stopVoice(int voice);                       // 0 or an ended voice: nothing
   void stopVoices(const AudioSource& s);           // every voice of the source
   bool sourcePlaying(const AudioSource& s) const;  // any voice of the source sounds or is held
   float voiceTime(int voice) const;                // seconds into the clip; 0 for no voice
 
- private:
   struct Voice {
     int id = 0;
     Ref<AudioSource> source;
@@ -136,6 +132,13 @@ class Audio : public System {
 };
 
 namespace audio {
+// The master volume and pause of the running engine's audio service; without one the volume
+// reads 1, the pause false, and setting either does nothing.
+float masterVolume();
+void setMasterVolume(float v);
+bool masterPause();
+void setMasterPause(bool paused);
+
 // Reads content/sounds.json into the clip table every source plays from. Returns the problems
 // ("sounds.json: NAME: what is wrong"), each logged as a warning; a broken entry never plays.
 // A content folder without sounds.json gives an empty table. The content checker, which reports

@@ -2,6 +2,7 @@
 // The engine: owns every scene object, runs the lifecycle and the frame's core stages, keeps the
 // time, the build list and scene loading, timed calls and timed sequences.
 // One Engine exists at a time; tests make a fresh one each.
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,15 +83,19 @@ class Engine {
   ProjectSettings& project() { return project_; }
 
   // ---- services ----
+  // Each engine service installs itself with `T::install(engine)` and is reached with
+  // `T::current()`; these two are what those are built on (and what a test's own probe uses).
+  // Adds a service; it runs in every stage after the services added before it. One of a type.
   template <class T>
   T& addSystem(std::unique_ptr<T> s) {
+    assert(!system<T>() && "a second service of one type: the first would run unreachable");
     T& ref = *s;
     systemsByType_[typeid(T)] = s.get();
     systems_.push_back(std::move(s));
     return ref;
   }
   template <class T>
-  T* system() const {
+  T* system() const {  // this engine's service of that type, or null
     auto it = systemsByType_.find(typeid(T));
     return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
   }

@@ -46,7 +46,7 @@ std::string ScriptPlayer::play(const TouchScript& script) {
 std::string ScriptPlayer::run(const TouchScript& script, const ScriptCommand& c) {
   using Op = ScriptCommand::Op;
   const std::string at = script.file + ":" + std::to_string(c.line) + ": ";
-  Input* input = runtime_.engine().system<Input>();
+  Input* input = Input::current();
   const int f = c.finger;
   auto needInput = [&]() -> std::string { return input ? "" : at + "no input service to take touches"; };
   // The parser checked the counts at its frame time; a script parsed for another one may not fit.

@@ -7,6 +7,7 @@
 #include "platform/core/core.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_hooks.h"
 #include "platform/render/render.h"
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
@@ -18,36 +19,33 @@ void registerPlatformClasses() {
   registerCoreClasses();
   registerPhysicsClasses();
   registerRenderClasses();
-  registerTweenClasses();
   registerAnimClasses();
   registerAudioClasses();
   registerUiClasses();
 }
 
 namespace {
-// The services of a playing engine, in the order of the frame's stages.
-void addServices(Engine& engine, const RuntimeOptions& o) {
+// The services of a playing engine, in the order of the frame's stages. Tests and benchmarks of
+// play scenes set up through here too, so every engine of the game is built the same way.
+void installServices(Engine& engine, const RuntimeOptions& o) {
+  const bool all = o.services == ServiceSet::All;
   // 1. Input, then the UI layer, which takes presses before anyone else reads them.
-  engine.addSystem(std::make_unique<Input>());
-  installUi(engine);
+  Input::install(engine);
+  if (all) UiSystem::install(engine);
   // 2-3. Fixed steps and pointer callbacks on colliders, on top of what is drawn on top.
-  auto& physics = engine.addSystem(std::make_unique<PhysicsWorld>());
-  physics.setDrawOrder([](const SceneObject& a, const SceneObject& b) { return compareDrawOrder(a, b); });
-  physics.setScreenToWorld([](glm::vec2 screen) {
+  PhysicsWorld& physics = PhysicsWorld::install(engine);
+  PhysicsHooks::setDrawOrder(physics, [](const SceneObject& a, const SceneObject& b) { return compareDrawOrder(a, b); });
+  PhysicsHooks::setScreenToWorld(physics, [](glm::vec2 screen) {
     const Camera* cam = Camera::main();
     return cam ? glm::vec2(cam->screenToWorld(glm::vec3(screen, 0.0f))) : screen;
   });
   // 5-6. Tweens after timed calls; animation players, then particles.
   Tweens::install(engine);
   Animator::install(engine);
-  installRender(engine);
+  if (all) RenderSystem::install(engine);
   // Sound and settings: a silent recording output headless; the settings file of --prefs.
-  engine.addSystem(std::make_unique<Audio>(o.headless ? AudioOutput::Silent : AudioOutput::Device));
-  const std::string prefs = o.prefsFile.empty() ? Store::defaultPath() : o.prefsFile;
-  if (prefs.empty())
-    engine.addSystem(std::make_unique<Store>());
-  else
-    engine.addSystem(std::make_unique<Store>(prefs));
+  Audio::install(engine, o.headless ? AudioOutput::Silent : AudioOutput::Device);
+  if (all) Store::install(engine, o.prefsFile);
 }
 }  // namespace
 
@@ -70,8 +68,8 @@ Runtime::Runtime(RuntimeOptions options, std::function<void()> registerGame) : o
   error_ = err;
   setContentDir(options_.contentDir);
   setAnimationClipFolder(options_.contentDir + "/clips");
-  if (!options_.services) return;
-  addServices(*engine_, options_);
+  if (options_.services == ServiceSet::None) return;
+  installServices(*engine_, options_);
   audio::loadSounds(options_.contentDir);
 }
 

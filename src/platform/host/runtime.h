@@ -12,6 +12,13 @@
 
 namespace ph {
 
+// Which engine services a Runtime installs; each set keeps the frame order of the full one.
+enum class ServiceSet {
+  All,   // a playing game: input, UI, physics, tweens, animation, drawing, audio, settings
+  Play,  // what play objects use: input, physics, tweens, animation, audio (to tell their share of a frame)
+  None,  // classes and content only
+};
+
 struct RuntimeOptions {
   std::string contentDir;  // holds project.json, scenes.json, scenes/, templates/
   int screenWidth = 1920;  // pixels
@@ -20,7 +27,7 @@ struct RuntimeOptions {
   std::uint64_t seed = 1;  // the random source's start
   bool headless = true;    // no window, no sound device
   bool online = true;      // what the network reachability test answers (run --offline: false)
-  bool services = true;    // false: classes and content only, no engine services
+  ServiceSet services = ServiceSet::All;
 };
 
 class Runtime {
@@ -38,9 +45,9 @@ class Runtime {
   const std::string& error() const { return error_; }
 
   // A scene by build index ("3"), build-list name or scene file path; -1 with `error` set if none.
-  int resolveScene(const std::string& scene, std::string& error);
+  [[nodiscard]] int resolveScene(const std::string& scene, std::string& error);
   // Replaces the current scene now. "" or the content errors (the running scene stays then).
-  std::string start(const std::string& scene);
+  [[nodiscard]] std::string start(const std::string& scene);
   // Content errors met while running (scene loads and template copies that failed).
   int contentErrors() const { return contentErrors_; }
 

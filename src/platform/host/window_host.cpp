@@ -156,7 +156,7 @@ int runWindow(Engine& engine, int width, int height, const std::string& title) {
   bool running = true;
 
   while (running && !engine.quitRequested()) {
-    Input* input = engine.system<Input>();
+    Input* input = Input::current();
     const float h = float(screen::height()), w = float(screen::width());
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

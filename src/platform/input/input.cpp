@@ -42,65 +42,80 @@ std::optional<Key> keyFromName(std::string_view name) {
   return std::nullopt;
 }
 
+Input& Input::install(Engine& engine) {
+  if (Input* in = engine.system<Input>()) return *in;
+  return engine.addSystem(std::make_unique<Input>());
+}
+
 Input* Input::current() { return Engine::hasInstance() ? Engine::get().system<Input>() : nullptr; }
 
-int Input::touchCount() { return int(touches().size()); }
+int Input::touchCount() const { return int(reported_.size()); }
 
-Touch Input::getTouch(int index) {
-  const auto& t = touches();
-  if (index < 0 || index >= int(t.size())) return Touch{};
-  return t[std::size_t(index)];
-}
-
-const std::vector<Touch>& Input::touches() {
-  Input* in = current();
-  return in ? in->reported_ : noTouches();
+Touch Input::getTouch(int index) const {
+  if (index < 0 || index >= int(reported_.size())) return Touch{};
+  return reported_[std::size_t(index)];
 }
 
-bool Input::pointerDown() {
-  Input* in = current();
-  return in && in->pointerDown_;
-}
-bool Input::pointerHeld() {
-  Input* in = current();
-  return in && in->primaryId_ >= 0;
-}
-bool Input::pointerUp() {
-  Input* in = current();
-  return in && in->pointerUp_;
-}
-bool Input::pointerCanceled() {
-  Input* in = current();
-  return in && in->pointerCanceled_;
-}
-glm::vec2 Input::pointerPosition() {
-  Input* in = current();
-  return in ? in->pointerPos_ : glm::vec2(0.0f);
-}
-
-bool Input::multiTouchEnabled() {
-  Input* in = current();
-  return !in || in->multiTouch_;
-}
 void Input::setMultiTouchEnabled(bool on) {
-  Input* in = current();
-  if (!in) return;
-  in->multiTouch_ = on;
-  in->rebuildReported();
+  multiTouch_ = on;
+  rebuildReported();
 }
 
-bool Input::getKeyDown(Key key) {
-  Input* in = current();
-  return in && in->keys_[int(key)].down;
+namespace input {
+
+int touchCount() {
+  const Input* in = Input::current();
+  return in ? in->touchCount() : 0;
 }
-bool Input::getKey(Key key) {
-  Input* in = current();
-  return in && in->keys_[int(key)].held;
+Touch getTouch(int index) {
+  const Input* in = Input::current();
+  return in ? in->getTouch(index) : Touch{};
 }
-bool Input::getKeyUp(Key key) {
-  Input* in = current();
-  return in && in->keys_[int(key)].up;
+const std::vector<Touch>& touches() {
+  const Input* in = Input::current();
+  return in ? in->touches() : noTouches();
 }
+bool pointerDown() {
+  const Input* in = Input::current();
+  return in && in->pointerDown();
+}
+bool pointerHeld() {
+  const Input* in = Input::current();
+  return in && in->pointerHeld();
+}
+bool pointerUp() {
+  const Input* in = Input::current();
+  return in && in->pointerUp();
+}
+bool pointerCanceled() {
+  const Input* in = Input::current();
+  return in && in->pointerCanceled();
+}
+glm::vec2 pointerPosition() {
+  const Input* in = Input::current();
+  return in ? in->pointerPosition() : glm::vec2(0.0f);
+}
+bool multiTouchEnabled() {
+  const Input* in = Input::current();
+  return !in || in->multiTouchEnabled();
+}
+void setMultiTouchEnabled(bool on) {
+  if (Input* in = Input::current()) in->setMultiTouchEnabled(on);
+}
+bool getKeyDown(Key key) {
+  const Input* in = Input::current();
+  return in && in->getKeyDown(key);
+}
+bool getKey(Key key) {
+  const Input* in = Input::current();
+  return in && in->getKey(key);
+}
+bool getKeyUp(Key key) {
+  const Input* in = Input::current();
+  return in && in->getKeyUp(key);
+}
+
+}  // namespace input
 
 void Input::fingerDown(int id, float x, float y) { queue_.push_back({EventKind::Down, id, {x, y}}); }
 void Input::fingerMove(int id, float x, float y) { queue_.push_back({EventKind::Move, id, {x, y}}); }

@@ -27,33 +27,34 @@ enum class Key { Back, R, Space };
 // "escape", "back", "r" or "space" (any case); empty for other names (touch scripts, hosts).
 std::optional<Key> keyFromName(std::string_view name);
 
-// The input service. Add it to the engine before any service that reads input in the same stage
-// (the UI layer). Game code reads it through the static functions, which give an empty model
-// (no touches, nothing held) when no engine or no Input service exists.
+// The input service. Install it before any service that reads input in the same stage (the UI
+// layer). Game code reads it through the input:: shortcuts below.
 class Input : public System {
  public:
+  // The engine's Input service, added when it is missing; call before the first frame.
+  static Input& install(Engine& engine);
+  static Input* current();  // the running engine's Input service, or null
+
   // ---- reading (any code, any stage of the frame) ----
-  static int touchCount();           // the fingers reported this frame
-  static Touch getTouch(int index);  // 0 = the oldest finger still reported; a default Touch when out of range
-  static const std::vector<Touch>& touches();  // the reported fingers, oldest first
+  int touchCount() const;           // the fingers reported this frame
+  Touch getTouch(int index) const;  // 0 = the oldest finger still reported; a default Touch when out of range
+  const std::vector<Touch>& touches() const { return reported_; }  // the reported fingers, oldest first
 
   // The primary pointer follows the first finger that went down while none was held.
-  static bool pointerDown();           // it went down this frame
-  static bool pointerHeld();           // it is down (also in the frame it went down)
-  static bool pointerUp();             // it came up (or was cancelled) this frame
-  static bool pointerCanceled();       // it was cancelled this frame (pointerUp too): no click should follow
-  static glm::vec2 pointerPosition();  // pixels from the bottom-left; stays at the last point after release
+  bool pointerDown() const { return pointerDown_; }        // it went down this frame
+  bool pointerHeld() const { return primaryId_ >= 0; }     // it is down (also in the frame it went down)
+  bool pointerUp() const { return pointerUp_; }            // it came up (or was cancelled) this frame
+  bool pointerCanceled() const { return pointerCanceled_; }  // cancelled this frame (pointerUp too): no click should follow
+  glm::vec2 pointerPosition() const { return pointerPos_; }  // pixels from the bottom-left; stays at the last point after release
 
-  static bool multiTouchEnabled();
+  bool multiTouchEnabled() const { return multiTouch_; }
   // Off: a finger that goes down while another is reported is ignored for its whole life, and
   // only the first reported finger stays visible. The switch lasts until set again.
-  static void setMultiTouchEnabled(bool on);
+  void setMultiTouchEnabled(bool on);
 
-  static bool getKeyDown(Key key);  // went down this frame
-  static bool getKey(Key key);      // held (also in the frame it went down)
-  static bool getKeyUp(Key key);    // came up this frame
-
-  static Input* current();  // the engine's Input service, or null
+  bool getKeyDown(Key key) const { return keys_[int(key)].down; }  // went down this frame
+  bool getKey(Key key) const { return keys_[int(key)].held; }      // held (also in the frame it went down)
+  bool getKeyUp(Key key) const { return keys_[int(key)].up; }      // came up this frame
 
   // ---- injection (hosts, touch scripts, tests); applied at the next input stage ----
   void fingerDown(int id, float x, float y);
@@ -102,5 +103,23 @@ class Input : public System {
   bool pointerCanceled_ = false;
   glm::vec2 pointerPos_{0.0f};
 };
+
+// The same readings on the running engine's Input service; an empty model (no touches, nothing
+// held, multi-touch on) without one.
+namespace input {
+int touchCount();
+Touch getTouch(int index);
+const std::vector<Touch>& touches();
+bool pointerDown();
+bool pointerHeld();
+bool pointerUp();
+bool pointerCanceled();
+glm::vec2 pointerPosition();
+bool multiTouchEnabled();
+void setMultiTouchEnabled(bool on);  // does nothing without the service
+bool getKeyDown(Key key);
+bool getKey(Key key);
+bool getKeyUp(Key key);
+}  // namespace input
 
 }  // namespace ph

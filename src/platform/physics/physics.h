@@ -48,7 +48,9 @@ class Collider : public Component {
   void onEnable() override;
   void onDisable() override;
 
-  // ---- used by the physics module ----
+ protected:
+  friend class PhysicsWorld;
+  // What each kind of collider tells the physics module.
   // The shape in the object's local units: one or more convex pieces, or a circle.
   struct Outline {
     std::vector<std::vector<glm::vec2>> pieces;  // counter-clockwise convex polygons
@@ -61,7 +63,6 @@ class Collider : public Component {
   virtual const char* problem() const { return nullptr; }  // what is wrong with the settings, if anything
 
  private:
-  friend class PhysicsWorld;
   std::uint64_t creation_ = nextCreation();
   int slot_ = -1;  // entry in the world while live
   static std::uint64_t nextCreation();
@@ -72,6 +73,12 @@ class BoxCollider : public Collider {
   PH_CLASS(BoxCollider, Collider)
   glm::vec2 size{1.0f, 1.0f};  // local units; a negative size gives no shape (content error)
 
+
+ private:
+
+ private:
+
+ private:
   bool outline(Outline& out) const override;
   std::uint64_t settingsKey() const override;
   const char* problem() const override;
@@ -143,13 +150,15 @@ struct PointerSample {
   glm::vec2 position{0.0f};
 };
 
-// The physics service. Add it to the engine before any collider goes live.
+// The physics service. Install it before any collider goes live.
 class PhysicsWorld : public System {
  public:
   PhysicsWorld();
   ~PhysicsWorld() override;
 
-  static PhysicsWorld* current();  // the engine's physics service, or null
+  // The engine's physics service, added when it is missing; call before any collider goes live.
+  static PhysicsWorld& install(Engine& engine);
+  static PhysicsWorld* current();  // the running engine's physics service, or null
 
   // ---- queries; masks filter by the object's physics layer ----
   std::vector<Collider*> overlapCircle(glm::vec2 center, float radius, LayerMask mask);
@@ -162,18 +171,6 @@ class PhysicsWorld : public System {
   // Brings every static collider to its transform now (queries and fixed steps do it themselves).
   void sync();
 
-  // ---- hooks installed by the render module or the host ----
-  // > 0 when `a` is drawn above `b` (the render module's compareDrawOrder). Without it the collider
-  // created last wins.
-  using DrawOrder = std::function<int(const SceneObject& a, const SceneObject& b)>;
-  void setDrawOrder(DrawOrder order) { drawOrder_ = std::move(order); }
-  // Screen pixels to a world point (the main camera). Without it pixels are world units.
-  using ScreenToWorld = std::function<glm::vec2(glm::vec2 screen)>;
-  void setScreenToWorld(ScreenToWorld convert) { screenToWorld_ = std::move(convert); }
-  // Where the pointer stage reads the pointer; by default the Input service's primary pointer.
-  using PointerSource = std::function<PointerSample()>;
-  void setPointerSource(PointerSource source) { pointerSource_ = std::move(source); }
-
   // The object that took the current press (down, drag and up go to it), or null.
   SceneObject* pressedObject() const { return pressed_.get(); }
 
@@ -182,7 +179,11 @@ class PhysicsWorld : public System {
   void sceneUnloading() override;
   void dumpState(Json& root, const WriteContext& ctx) const override;
 
-  // ---- used by the components ----
+ private:
+  // The components sign on and off; the runtime wires the drawing and the pointer in (physics_hooks.h).
+  friend class Collider;
+  friend class RigidBody;
+  friend struct PhysicsHooks;
   void colliderLive(Collider& c);
   void colliderGone(Collider& c);
   void bodyLive(RigidBody& b);
@@ -190,12 +191,11 @@ class PhysicsWorld : public System {
   void addImpulse(RigidBody& b, glm::vec2 impulse);
   bool colliderHasShape(const Collider& c);
 
- private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
-  DrawOrder drawOrder_;
-  ScreenToWorld screenToWorld_;
-  PointerSource pointerSource_;
+  std::function<int(const SceneObject&, const SceneObject&)> drawOrder_;
+  std::function<glm::vec2(glm::vec2)> screenToWorld_;
+  std::function<PointerSample()> pointerSource_;
   Ref<SceneObject> pressed_;
 };
 

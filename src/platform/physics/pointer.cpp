@@ -6,7 +6,7 @@ namespace ph {
 namespace {
 
 PointerSample fromInput() {
-  return {Input::pointerDown(), Input::pointerHeld(), Input::pointerUp(), Input::pointerPosition()};
+  return {input::pointerDown(), input::pointerHeld(), input::pointerUp(), input::pointerPosition()};
 }
 
 }  // namespace

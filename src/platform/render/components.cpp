@@ -1,6 +1,7 @@
 // The drawing components: sprites, the camera, line drawers, world text and particle effects,
 // their data declarations, the sorting rule and the dump's "sprites".
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -222,8 +223,7 @@ void ParticleEffect::stop() {
 void ParticleEffect::clear() { particles_.clear(); }
 
 void ParticleEffect::onEnable() {
-  if (Engine::hasInstance())
-    if (auto* rs = Engine::get().system<RenderSystem>()) rs->effectLive(*this);
+  if (RenderSystem* rs = RenderSystem::current()) rs->effectLive(*this);
   if (playOnAwake) play();
 }
 
@@ -357,8 +357,16 @@ void RenderSystem::animation() {
     if (ParticleEffect* fx = effects_[i].get(); fx && fx->isActiveAndEnabled()) fx->advance(dt);
 }
 
-void installRender(Engine& engine) {
-  if (!engine.system<RenderSystem>()) engine.addSystem(std::make_unique<RenderSystem>());
+RenderSystem& RenderSystem::install(Engine& engine) {
+  if (RenderSystem* rs = engine.system<RenderSystem>()) return *rs;
+  // Effects enabled before it never signed on, so they would stand still.
+  assert(std::ranges::none_of(engine.findAll<ParticleEffect>(), &ParticleEffect::isActiveAndEnabled) &&
+         "the render service is installed after effects went live");
+  return engine.addSystem(std::make_unique<RenderSystem>());
+}
+
+RenderSystem* RenderSystem::current() {
+  return Engine::hasInstance() ? Engine::get().system<RenderSystem>() : nullptr;
 }
 
 // ---- the sorting rule ----

@@ -244,11 +244,10 @@ class Renderer {
   long scenesReused() const;  // frames that reused the cached scene layer (nothing in it changed)
   std::size_t texturesHeld() const;  // pictures and texts this renderer keeps for drawing
 
-  struct Impl;
-  Impl& impl() { return *impl_; }
-  explicit Renderer(std::unique_ptr<Impl> impl);  // the window host builds one on its window
-
  private:
+  friend struct RendererAccess;  // the window renderer is built inside the module (render_internal.h)
+  struct Impl;
+  explicit Renderer(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 
@@ -258,18 +257,20 @@ void setOverlayPass(std::function<void(Renderer&)> pass);
 // Setting a name again replaces its pass; an empty function removes it.
 void setOverlayPass(const std::string& name, int order, std::function<void(Renderer&)> pass);
 
-// Advances particle effects in the animation stage. The runtime adds it to every engine.
+// Advances particle effects in the animation stage. The runtime installs it in every engine.
 class RenderSystem : public System {
  public:
+  // The engine's render service, added when it is missing; call before any effect is enabled.
+  static RenderSystem& install(Engine& engine);
+  static RenderSystem* current();  // the running engine's render service, or null
+
   void animation() override;
-  void effectLive(ParticleEffect& fx);  // effects sign on when enabled, so no frame walks the scene
 
  private:
+  friend class ParticleEffect;
+  void effectLive(ParticleEffect& fx);  // effects sign on when enabled, so no frame walks the scene
   std::vector<Ref<ParticleEffect>> effects_;  // in the order they were enabled
 };
-
-// Adds the RenderSystem to an engine unless it has one.
-void installRender(Engine& engine);
 
 // Draw order of two objects, by the topmost drawable of each (own drawables, else descendants):
 // > 0 when `a` is drawn above `b`, < 0 below, 0 when equal or neither draws anything.

@@ -64,6 +64,15 @@ void resetCaches();  // drops every cached raster (tests)
 struct SDL_Window;
 struct SDL_Renderer;
 
+namespace ph {
+// The module's own way to build a Renderer on a window and to reach what it draws with.
+struct RendererAccess {
+  using Impl = Renderer::Impl;
+  static std::unique_ptr<Renderer> make(std::unique_ptr<Impl> impl);
+  static Impl& impl(Renderer& r) { return *r.impl_; }
+};
+}  // namespace ph
+
 namespace ph::render_detail {
 // A renderer drawing into a window (accelerated when it can be, else SDL's software renderer).
 // Null, with the reason logged, when SDL cannot make one.

@@ -642,6 +642,9 @@ struct Renderer::Impl {
 };
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+std::unique_ptr<Renderer> RendererAccess::make(std::unique_ptr<Impl> impl) {
+  return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
 Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::offscreen(int w, int h) {
@@ -664,7 +667,7 @@ std::unique_ptr<Renderer> Renderer::offscreen(int w, int h) {
 
 namespace render_detail {
 std::unique_ptr<Renderer> windowRenderer(SDL_Window* window) {
-  auto impl = std::make_unique<Renderer::Impl>();
+  auto impl = std::make_unique<RendererAccess::Impl>();
   impl->window = window;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   impl->r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -676,9 +679,9 @@ std::unique_ptr<Renderer> windowRenderer(SDL_Window* window) {
   }
   impl->refreshSize();
   impl->learnKind();
-  return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+  return RendererAccess::make(std::move(impl));
 }
-SDL_Renderer* sdlRenderer(Renderer& r) { return r.impl().r; }
+SDL_Renderer* sdlRenderer(Renderer& r) { return RendererAccess::impl(r).r; }
 }  // namespace render_detail
 
 int Renderer::width() const { return impl_->w; }

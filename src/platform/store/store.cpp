@@ -98,7 +98,7 @@ std::string readOnlyUri(const std::string& path, bool immutable) {
 }
 
 Store* service() {
-  Store* s = Store::get();
+  Store* s = Store::current();
   if (!s && !warnedNoStore) {
     log::warning("store: no settings store; settings are not kept");
     warnedNoStore = true;
@@ -156,7 +156,17 @@ std::string Store::defaultPath() {
   return p;
 }
 
-Store* Store::get() { return Engine::hasInstance() ? Engine::get().system<Store>() : nullptr; }
+Store& Store::install(Engine& engine) {
+  if (Store* s = engine.system<Store>()) return *s;
+  return engine.addSystem(std::make_unique<Store>());
+}
+
+Store& Store::install(Engine& engine, const std::string& path) {
+  if (Store* s = engine.system<Store>()) return *s;
+  return engine.addSystem(std::make_unique<Store>(path));
+}
+
+Store* Store::current() { return Engine::hasInstance() ? Engine::get().system<Store>() : nullptr; }
 
 bool Store::open(std::string& reason, bool& damaged) {
   close();

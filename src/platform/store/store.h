@@ -29,7 +29,11 @@ class Store : public System {
 
   // SDL's preference folder for the app plus "settings.db"; "" when the platform has none.
   static std::string defaultPath();
-  static Store* get();  // the current engine's store service, or null
+  // The engine's store, added when it is missing: in memory, or on the settings file `path`
+  // (empty: defaultPath(), in memory when there is none). Call before the first frame.
+  static Store& install(Engine& engine);
+  static Store& install(Engine& engine, const std::string& path);
+  static Store* current();  // the running engine's store service, or null
 
   const std::string& path() const { return path_; }  // "" when the store lives in memory
   bool onDisk() const { return !path_.empty(); }

@@ -8,13 +8,13 @@
 namespace ph {
 namespace tweenkinds {
 // In render_kinds.cpp.
-void startRender(Tweens::Record& r, Object& target);
-void applyRender(Tweens::Record& r, Object& target, const glm::vec4& value);
+void startRender(TweenRecord& r, Object& target);
+void applyRender(TweenRecord& r, Object& target, const glm::vec4& value);
 }  // namespace tweenkinds
 
 namespace {
 
-glm::vec3 readVec(const Tweens::Record& r, const Transform& t) {
+glm::vec3 readVec(const TweenRecord& r, const Transform& t) {
   switch (r.property) {
     case TweenProperty::Position:
       return t.position();
@@ -31,7 +31,7 @@ glm::vec3 readVec(const Tweens::Record& r, const Transform& t) {
   }
 }
 
-void writeVec(const Tweens::Record& r, Transform& t, const glm::vec3& v) {
+void writeVec(const TweenRecord& r, Transform& t, const glm::vec3& v) {
   switch (r.property) {
     case TweenProperty::Position:
       t.setPosition(v);
@@ -69,7 +69,7 @@ float shortestTurn(float from, float to) {
 }
 
 Tween make(Transform& t, TweenProperty property, int axis, const glm::vec3& to, float duration) {
-  Tweens::Record r;
+  TweenRecord r;
   r.property = property;
   r.axis = axis;
   r.target = &t;
@@ -89,7 +89,7 @@ Tween makeAxis(Transform& t, TweenProperty property, int axis, float to, float d
 
 namespace tweenkinds {
 
-bool resolve(Tweens::Record& r, Object*& target) {
+bool resolve(TweenRecord& r, Object*& target) {
   if (!r.hasTarget) {
     target = nullptr;
     return true;
@@ -103,7 +103,7 @@ bool resolve(Tweens::Record& r, Object*& target) {
   return true;
 }
 
-void start(Tweens::Record& r, Object* target) {
+void start(TweenRecord& r, Object* target) {
   if (isTransformKind(r.property)) {
     const glm::vec3 from = readVec(r, *static_cast<Transform*>(target));
     r.from = glm::vec4(from, 0.0f);
@@ -126,7 +126,7 @@ void start(Tweens::Record& r, Object* target) {
   }
 }
 
-void apply(Tweens::Record& r, Object* target, const glm::vec4& value) {
+void apply(TweenRecord& r, Object* target, const glm::vec4& value) {
   if (isTransformKind(r.property)) {
     auto& t = *static_cast<Transform*>(target);
     if (r.axis < 0) {
@@ -144,7 +144,7 @@ void apply(Tweens::Record& r, Object* target, const glm::vec4& value) {
   }
 }
 
-const char* name(const Tweens::Record& r) {
+const char* name(const TweenRecord& r) {
   switch (r.property) {
     case TweenProperty::Position:
       return r.axis < 0 ? "move" : r.axis == 0 ? "moveX" : r.axis == 1 ? "moveY" : "moveZ";
@@ -188,20 +188,18 @@ Tween scaleZ(Transform& t, float to, float d) { return makeAxis(t, TweenProperty
 
 Tween rotate(Transform& t, const glm::vec3& degrees, float d, RotateMode mode) {
   Tween h = make(t, TweenProperty::Rotation, -1, degrees, d);
-  if (auto* s = Tweens::current())
-    if (auto* r = s->find(h)) r->rotateMode = mode;
+  if (TweenRecord* r = findTween(h)) r->rotateMode = mode;
   return h;
 }
 
 Tween localRotate(Transform& t, const glm::vec3& degrees, float d, RotateMode mode) {
   Tween h = make(t, TweenProperty::LocalRotation, -1, degrees, d);
-  if (auto* s = Tweens::current())
-    if (auto* r = s->find(h)) r->rotateMode = mode;
+  if (TweenRecord* r = findTween(h)) r->rotateMode = mode;
   return h;
 }
 
 Tween to(const Object* target, std::function<float()> get, std::function<void(float)> set, float to, float d) {
-  Tweens::Record r;
+  TweenRecord r;
   r.property = TweenProperty::Float;
   r.target = const_cast<Object*>(target);
   r.hasTarget = target != nullptr;

@@ -5,7 +5,7 @@
 namespace ph {
 namespace tweenkinds {
 
-void startRender(Tweens::Record& r, Object& target) {
+void startRender(TweenRecord& r, Object& target) {
   switch (r.property) {
     case TweenProperty::Color:
       r.from = static_cast<Sprite&>(target).color;
@@ -24,7 +24,7 @@ void startRender(Tweens::Record& r, Object& target) {
   }
 }
 
-void applyRender(Tweens::Record& r, Object& target, const glm::vec4& value) {
+void applyRender(TweenRecord& r, Object& target, const glm::vec4& value) {
   switch (r.property) {
     case TweenProperty::Color:
       static_cast<Sprite&>(target).setColor(value);
@@ -45,7 +45,7 @@ void applyRender(Tweens::Record& r, Object& target, const glm::vec4& value) {
 
 namespace {
 Tween make(Object& target, TweenProperty property, const glm::vec4& end, float duration) {
-  Tweens::Record r;
+  TweenRecord r;
   r.property = property;
   r.target = &target;
   r.hasTarget = true;

@@ -59,13 +59,15 @@ class Tween {
   std::uint32_t generation_ = 0;
 };
 
+struct TweenRecord;
+
 // The engine service that owns and advances every tween.
 class Tweens : public System {
  public:
   Tweens();
   ~Tweens() override;
 
-  // The running engine's service, added when it is missing; call before the first frame.
+  // The engine's tween service, added when it is missing; call before the first frame.
   static Tweens& install(Engine& engine);
   // The running engine's service, or null when there is none (tweens then do nothing and say so).
   static Tweens* current();
@@ -83,12 +85,10 @@ class Tweens : public System {
   void killAll();                                                         // no completion step runs
   std::size_t count() const;                                              // active tweens, paused ones included
 
-  // Used by the kinds (tween_record.h): a tween's stored form, adding one, finding one by handle.
-  struct Record;
-  Tween add(Record&& r);
-  Record* find(const Tween& t);  // null once it has ended or been killed
-
  private:
+  friend struct TweenAccess;  // the handles and the kinds add and find tweens (tween_record.h)
+  Tween add(TweenRecord&& r);
+  TweenRecord* find(const Tween& t);  // null once it has ended or been killed
   void finish(std::size_t index, bool runStep);
   void compact();
 
@@ -133,7 +133,5 @@ int play(const Object& target);
 bool isTweening(const Object& target);
 
 }  // namespace tween
-
-void registerTweenClasses();  // the module has no component classes; kept for symmetry
 
 }  // namespace ph

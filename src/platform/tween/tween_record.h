@@ -9,7 +9,7 @@ namespace ph {
 
 enum class TweenProperty { Position, LocalPosition, Scale, Rotation, LocalRotation, Color, Alpha, OrthoSize, Float };
 
-struct Tweens::Record {
+struct TweenRecord {
   std::uint32_t slot = 0;
   std::uint32_t generation = 0;
 
@@ -44,14 +44,16 @@ struct Tweens::Record {
 };
 
 // Hands a made tween to the running service (an empty handle, logged once, without one).
-Tween startTween(Tweens::Record&& r);
+Tween startTween(TweenRecord&& r);
+// The running service's record of a tween; null once it has ended or been killed, or without a service.
+TweenRecord* findTween(const Tween& t);
 
 // The kinds' own work: whether the target is still there, reading start values, writing values.
 namespace tweenkinds {
-bool resolve(Tweens::Record& r, Object*& target);  // false once the target is gone
-void start(Tweens::Record& r, Object* target);     // reads `from`, works out `change`
-void apply(Tweens::Record& r, Object* target, const glm::vec4& value);
-const char* name(const Tweens::Record& r);  // for the dump
+bool resolve(TweenRecord& r, Object*& target);  // false once the target is gone
+void start(TweenRecord& r, Object* target);     // reads `from`, works out `change`
+void apply(TweenRecord& r, Object* target, const glm::vec4& value);
+const char* name(const TweenRecord& r);  // for the dump
 }  // namespace tweenkinds
 
 }  // namespace ph

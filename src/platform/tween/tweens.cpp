@@ -20,7 +20,7 @@ std::uint32_t nextGeneration() {
   return g;
 }
 
-glm::vec4 valueAt(const Tweens::Record& r, int cycle, double t01) {
+glm::vec4 valueAt(const TweenRecord& r, int cycle, double t01) {
   const float t = float(std::clamp(t01, 0.0, 1.0));
   const bool backward = r.loopType == LoopType::Yoyo && cycle % 2 == 1;
   glm::vec4 base = r.from;
@@ -59,46 +59,39 @@ float ease(Ease e, float t) {
 // ---------------------------------------------------------------- the handle
 
 Tween& Tween::setEase(Ease e) {
-  if (auto* s = Tweens::current())
-    if (auto* r = s->find(*this)) r->ease = e;
+  if (TweenRecord* r = findTween(*this)) r->ease = e;
   return *this;
 }
 
 Tween& Tween::setLoops(int loops, LoopType type) {
-  if (auto* s = Tweens::current())
-    if (auto* r = s->find(*this)) {
-      r->loops = loops < 0 ? -1 : std::max(loops, 1);
-      r->loopType = type;
-    }
+  if (TweenRecord* r = findTween(*this)) {
+    r->loops = loops < 0 ? -1 : std::max(loops, 1);
+    r->loopType = type;
+  }
   return *this;
 }
 
 Tween& Tween::setDelay(float seconds) {
-  if (auto* s = Tweens::current())
-    if (auto* r = s->find(*this); r && !r->started) r->delayLeft = std::max(seconds, 0.0f);
+  if (TweenRecord* r = findTween(*this); r && !r->started) r->delayLeft = std::max(seconds, 0.0f);
   return *this;
 }
 
 Tween& Tween::setRealTime(bool on) {
-  if (auto* s = Tweens::current())
-    if (auto* r = s->find(*this)) r->realTime = on;
+  if (TweenRecord* r = findTween(*this)) r->realTime = on;
   return *this;
 }
 
 Tween& Tween::onComplete(std::function<void()> step) {
-  if (auto* s = Tweens::current())
-    if (auto* r = s->find(*this)) r->onComplete = std::move(step);
+  if (TweenRecord* r = findTween(*this)) r->onComplete = std::move(step);
   return *this;
 }
 
 void Tween::pause() {
-  if (auto* s = Tweens::current())
-    if (auto* r = s->find(*this)) r->paused = true;
+  if (TweenRecord* r = findTween(*this)) r->paused = true;
 }
 
 void Tween::play() {
-  if (auto* s = Tweens::current())
-    if (auto* r = s->find(*this)) r->paused = false;
+  if (TweenRecord* r = findTween(*this)) r->paused = false;
 }
 
 void Tween::kill(bool complete) {
@@ -106,14 +99,12 @@ void Tween::kill(bool complete) {
 }
 
 bool Tween::active() const {
-  auto* s = Tweens::current();
-  auto* r = s ? s->find(*this) : nullptr;
+  const TweenRecord* r = findTween(*this);
   return r && !r->dead;
 }
 
 bool Tween::playing() const {
-  auto* s = Tweens::current();
-  auto* r = s ? s->find(*this) : nullptr;
+  const TweenRecord* r = findTween(*this);
   return r && !r->dead && !r->paused;
 }
 
@@ -121,7 +112,7 @@ bool Tween::playing() const {
 
 // A deque, so that a callback starting tweens never moves the record that is running it.
 struct Tweens::Store {
-  std::deque<Record> records;  // in start order
+  std::deque<TweenRecord> records;  // in start order
   struct Slot {
     std::uint32_t generation = 0;
     std::uint32_t index = 0;
@@ -139,12 +130,9 @@ Tweens& Tweens::install(Engine& engine) {
   return engine.addSystem(std::make_unique<Tweens>());
 }
 
-Tweens* Tweens::current() {
-  if (!Engine::hasInstance()) return nullptr;
-  return Engine::get().system<Tweens>();
-}
+Tweens* Tweens::current() { return Engine::hasInstance() ? Engine::get().system<Tweens>() : nullptr; }
 
-Tween Tweens::add(Record&& r) {
+Tween Tweens::add(TweenRecord&& r) {
   std::uint32_t slot;
   if (!store_->freeSlots.empty()) {
     slot = store_->freeSlots.back();
@@ -160,10 +148,10 @@ Tween Tweens::add(Record&& r) {
   return Tween(slot, store_->records.back().generation);
 }
 
-Tweens::Record* Tweens::find(const Tween& t) {
+TweenRecord* Tweens::find(const Tween& t) {
   if (t.slot_ >= store_->slots.size() || store_->slots[t.slot_].generation != t.generation_ || t.generation_ == 0)
     return nullptr;
-  Record& r = store_->records[store_->slots[t.slot_].index];
+  TweenRecord& r = store_->records[store_->slots[t.slot_].index];
   return r.dead && !r.completing ? nullptr : &r;
 }
 
@@ -173,7 +161,7 @@ void Tweens::kill(const Tween& t, bool complete) {
 
 // Ends a tween: killed (no step), or completed (jumps to its end and runs its step now).
 void Tweens::finish(std::size_t index, bool runStep) {
-  Record& r = store_->records[index];
+  TweenRecord& r = store_->records[index];
   if (r.dead) {
     // It ended this frame and its step has not run yet: a kill cancels the step.
     if (!r.completing) return;
@@ -206,7 +194,7 @@ void Tweens::tweens() {
   std::vector<std::size_t> ended;
   auto& records = store_->records;
   for (std::size_t i = 0; i < n; ++i) {
-    Record& r = records[i];
+    TweenRecord& r = records[i];
     if (r.dead || r.paused) continue;
     Object* target = nullptr;
     if (!tweenkinds::resolve(r, target)) {  // the target is gone: stop without a word
@@ -278,7 +266,7 @@ void Tweens::compact() {
 }
 
 namespace {
-bool sameTarget(const Tweens::Record& r, const Object& target) {
+bool sameTarget(const TweenRecord& r, const Object& target) {
   return r.hasTarget && r.target == Ref<Object>(const_cast<Object*>(&target));
 }
 }  // namespace
@@ -297,7 +285,7 @@ int Tweens::kill(const Object& target, bool complete) {
 
 int Tweens::pause(const Object& target) {
   int count = 0;
-  for (Record& r : store_->records)
+  for (TweenRecord& r : store_->records)
     if (!r.dead && !r.paused && sameTarget(r, target)) {
       r.paused = true;
       ++count;
@@ -307,7 +295,7 @@ int Tweens::pause(const Object& target) {
 
 int Tweens::play(const Object& target) {
   int count = 0;
-  for (Record& r : store_->records)
+  for (TweenRecord& r : store_->records)
     if (!r.dead && r.paused && sameTarget(r, target)) {
       r.paused = false;
       ++count;
@@ -316,7 +304,7 @@ int Tweens::play(const Object& target) {
 }
 
 bool Tweens::isTweening(const Object& target, bool onlyPlaying) const {
-  for (const Record& r : store_->records)
+  for (const TweenRecord& r : store_->records)
     if (!r.dead && sameTarget(r, target) && !(onlyPlaying && r.paused)) return true;
   return false;
 }
@@ -335,12 +323,12 @@ void Tweens::killAll() {
 
 std::size_t Tweens::count() const {
   return std::size_t(
-      std::count_if(store_->records.begin(), store_->records.end(), [](const Record& r) { return !r.dead; }));
+      std::count_if(store_->records.begin(), store_->records.end(), [](const TweenRecord& r) { return !r.dead; }));
 }
 
 void Tweens::dumpState(Json& root, const WriteContext& ctx) const {
   Json list = Json::array();
-  for (const Record& r : store_->records) {
+  for (const TweenRecord& r : store_->records) {
     if (r.dead) continue;
     Json e;
     e["kind"] = tweenkinds::name(r);
@@ -383,15 +371,23 @@ bool isTweening(const Object& target) {
 
 }  // namespace tween
 
-Tween startTween(Tweens::Record&& r) {
+struct TweenAccess {
+  static Tween add(Tweens& s, TweenRecord&& r) { return s.add(std::move(r)); }
+  static TweenRecord* find(Tweens& s, const Tween& t) { return s.find(t); }
+};
+
+Tween startTween(TweenRecord&& r) {
   auto* s = Tweens::current();
   if (!s) {
     warnNoService();
     return {};
   }
-  return s->add(std::move(r));
+  return TweenAccess::add(*s, std::move(r));
 }
 
-void registerTweenClasses() {}
+TweenRecord* findTween(const Tween& t) {
+  auto* s = Tweens::current();
+  return s ? TweenAccess::find(*s, t) : nullptr;
+}
 
 }  // namespace ph

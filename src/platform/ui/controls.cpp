@@ -200,7 +200,7 @@ void Button::click() {
 }
 
 bool Button::pressed() const {
-  UiSystem* sys = Engine::hasInstance() ? Engine::get().system<UiSystem>() : nullptr;
+  const UiSystem* sys = UiSystem::current();
   return sys && sys->pressed_.get() == this && sys->pressedInside_;
 }
 

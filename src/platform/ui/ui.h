@@ -140,9 +140,13 @@ UiRect screenRect(const SceneObject& object);
 }  // namespace ui
 
 // The UI service: in the input stage it lays the canvases out and handles the primary pointer's
-// press and release (selection, pressed buttons, clicks). Add it after the Input service.
+// press and release (selection, pressed buttons, clicks). Install it after the Input service.
 class UiSystem : public System {
  public:
+  // The engine's UI service, added when it is missing, with the UI as the renderer's overlay pass.
+  static UiSystem& install(Engine& engine);
+  static UiSystem* current();  // the running engine's UI service, or null
+
   void input() override;
   void sceneUnloading() override;
   void dumpState(Json& root, const WriteContext& ctx) const override;
@@ -160,7 +164,5 @@ class UiSystem : public System {
 
 // Registers the UI classes and the "rect" object key; idempotent.
 void registerUiClasses();
-// Adds the UiSystem unless the engine has one, and makes the UI the renderer's overlay pass.
-void installUi(Engine& engine);
 
 }  // namespace ph

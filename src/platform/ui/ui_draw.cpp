@@ -24,12 +24,13 @@ class RendererPainter : public UiPainter {
 
 }  // namespace
 
-void installUi(Engine& engine) {
-  if (!engine.system<UiSystem>()) engine.addSystem(std::make_unique<UiSystem>());
+UiSystem& UiSystem::install(Engine& engine) {
   setOverlayPass([](Renderer& r) {
     RendererPainter painter(r);
     paintUi(painter);
   });
+  if (UiSystem* ui = engine.system<UiSystem>()) return *ui;
+  return engine.addSystem(std::make_unique<UiSystem>());
 }
 
 }  // namespace ph

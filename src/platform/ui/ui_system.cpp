@@ -7,8 +7,6 @@ namespace ph {
 
 namespace {
 
-UiSystem* service() { return Engine::hasInstance() ? Engine::get().system<UiSystem>() : nullptr; }
-
 // The live button a press on `hit` goes to: its own, else one of its ancestors'.
 Button* buttonFor(SceneObject& hit) {
   for (SceneObject* o = &hit; o; o = o->parentObject())
@@ -24,10 +22,12 @@ Button* topButtonAt(const std::vector<UiNode>& nodes, glm::vec2 point) {
 
 }  // namespace
 
+UiSystem* UiSystem::current() { return Engine::hasInstance() ? Engine::get().system<UiSystem>() : nullptr; }
+
 void UiSystem::input() {
   const auto nodes = UiLayoutAccess::layout(true);
-  const glm::vec2 p = Input::pointerPosition();
-  if (Input::pointerDown()) {
+  const glm::vec2 p = input::pointerPosition();
+  if (input::pointerDown()) {
     const auto hits = hitsAt(nodes, p);
     pressed_.reset();
     if (hits.empty()) {
@@ -42,11 +42,11 @@ void UiSystem::input() {
   Button* b = pressed_.get();
   if (!b) return;
   const bool inside = topButtonAt(nodes, p) == b;
-  if (Input::pointerUp()) {
+  if (input::pointerUp()) {
     pressed_.reset();
     // A cancelled touch (the app left the foreground, the system took the gesture) is no click.
-    if (inside && !Input::pointerCanceled() && b->isActiveAndEnabled() && b->interactable) b->click();
-  } else if (!Input::pointerHeld()) {
+    if (inside && !input::pointerCanceled() && b->isActiveAndEnabled() && b->interactable) b->click();
+  } else if (!input::pointerHeld()) {
     pressed_.reset();
   } else {
     pressedInside_ = inside && b->interactable;
@@ -77,15 +77,15 @@ void UiSystem::dumpState(Json& root, const WriteContext& ctx) const {
 
 namespace ui {
 
-bool pointerOverControl() { return !raycast(Input::pointerPosition()).empty(); }
+bool pointerOverControl() { return !raycast(input::pointerPosition()).empty(); }
 
 SceneObject* selected() {
-  UiSystem* s = service();
+  UiSystem* s = UiSystem::current();
   return s ? s->selected() : nullptr;
 }
 
 void setSelected(SceneObject* control) {
-  if (UiSystem* s = service()) s->setSelected(control);
+  if (UiSystem* s = UiSystem::current()) s->setSelected(control);
 }
 
 }  // namespace ui

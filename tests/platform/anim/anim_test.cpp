@@ -308,7 +308,7 @@ TEST_F(AnimTest, TheDumpListsEachPlayersState) {
   p.play("move");
   frames(30);
   Json root;
-  engine.system<Animator>()->dumpState(root, NamePaths());
+  Animator::current()->dumpState(root, NamePaths());
   ASSERT_EQ(root["animation"].size(), 1u);
   EXPECT_EQ(root["animation"][0]["path"], "/figure");
   EXPECT_EQ(root["animation"][0]["state"], "move");

@@ -23,7 +23,7 @@ class AudioTest : public ::testing::Test {
   void SetUp() override {
     ph::log::clearCapture();
     ph::registerAudioClasses();
-    audio = &engine.addSystem(std::make_unique<ph::Audio>());
+    audio = &ph::Audio::install(engine);
     const auto problems = ph::audio::setSounds(Json::parse(R"({
       "tick": {"waveform": "square", "frequency": 880, "duration": 0.1},
       "hum": {"waveform": "sine", "frequency": 220, "duration": 0.5},
@@ -77,8 +77,8 @@ TEST_P(AudioMatrix, MasterVolumeAndPauseAgainstExemptions) {
     s->ignoreListenerPause = c.ignorePause;
   }
   before.play();
-  ph::AudioListener::setVolume(c.master);
-  ph::AudioListener::setPause(c.pause);
+  ph::audio::setMasterVolume(c.master);
+  ph::audio::setMasterPause(c.pause);
   after.play();
   frames(6);  // 0.1 s
 
@@ -107,11 +107,11 @@ TEST_F(AudioTest, AHeldVoiceResumesWhereItStoodAndEndsLater) {
   ph::AudioSource& s = source("s", "hum");  // 0.5 s
   s.play();
   frames(12);  // 0.2 s
-  ph::AudioListener::setPause(true);
+  ph::audio::setMasterPause(true);
   frames(120);
   ASSERT_TRUE(s.isPlaying());
   EXPECT_NEAR(s.time(), 0.2f, 1e-4f);
-  ph::AudioListener::setPause(false);
+  ph::audio::setMasterPause(false);
   frames(17);
   EXPECT_TRUE(s.isPlaying());
   frames(1);  // 0.3 s more
@@ -280,7 +280,7 @@ TEST_F(AudioTest, TheDumpListsPlaysWithFramesAndWhatSoundsNow) {
   frames(1);
   inRoom.loop = true;
   inRoom.play();
-  ph::AudioListener::setVolume(0.5f);
+  ph::audio::setMasterVolume(0.5f);
 
   Json root;
   audio->dumpState(root, Paths{});
@@ -305,7 +305,7 @@ TEST(AudioDevice, WithoutADeviceTheGameGoesOnSilently) {
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
   {
     ph::Engine engine;
-    auto& a = engine.addSystem(std::make_unique<ph::Audio>(ph::AudioOutput::Device));
+    auto& a = ph::Audio::install(engine, ph::AudioOutput::Device);
     EXPECT_STREQ(a.backendName(), "silent");
     EXPECT_TRUE(ph::log::contains("audio: no audio device"));
   }
@@ -318,7 +318,7 @@ TEST(AudioDevice, TheMixerPlaysAndStopsVoicesOnADevice) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   {
     ph::Engine engine;
-    auto& a = engine.addSystem(std::make_unique<ph::Audio>(ph::AudioOutput::Device));
+    auto& a = ph::Audio::install(engine, ph::AudioOutput::Device);
     unsetenv("SDL_AUDIODRIVER");
     if (std::string(a.backendName()) != "mixer") GTEST_SKIP() << "SDL has no dummy audio driver here";
     auto& s = engine.createObject("s").addComponent<ph::AudioSource>();
@@ -328,7 +328,7 @@ TEST(AudioDevice, TheMixerPlaysAndStopsVoicesOnADevice) {
     engine.frame(kDt);
     EXPECT_TRUE(s.isPlaying());
     EXPECT_EQ(a.playing().size(), 2u);
-    ph::AudioListener::setPause(true);
+    ph::audio::setMasterPause(true);
     engine.frame(kDt);
     EXPECT_TRUE(s.isPlaying());  // held, not ended
     s.stop();
@@ -352,7 +352,7 @@ int loudestSampleOf(const Json& sounds, const std::string& soundsDir,
   setenv("SDL_DISKAUDIOFILE", dir.file("out.raw").c_str(), 1);
   {
     ph::Engine engine;
-    auto& a = engine.addSystem(std::make_unique<ph::Audio>(ph::AudioOutput::Device));
+    auto& a = ph::Audio::install(engine, ph::AudioOutput::Device);
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     if (std::string(a.backendName()) != "mixer") return -1;
@@ -385,8 +385,8 @@ TEST_P(MixerOutput, TheSamplesCarryTheGainAndThePause) {
   const DiskCase& c = GetParam();
   const int peak = loudestSampleOf(Json::parse(R"({"hum": {"waveform": "square", "frequency": 220, "duration": 0.3}})"),
                                    "", [&c](ph::AudioSource& s) {
-                                     ph::AudioListener::setVolume(c.master);
-                                     ph::AudioListener::setPause(c.pause);
+                                     ph::audio::setMasterVolume(c.master);
+                                     ph::audio::setMasterPause(c.pause);
                                      s.volume = 0.5f;
                                      s.ignoreListenerVolume = s.ignoreListenerPause = c.exempt;
                                      s.clip = "hum";

@@ -55,7 +55,7 @@ class AudioScene : public ::testing::Test {
     ASSERT_TRUE(ph::audio::loadSounds(content.path.string()).empty());
     ASSERT_EQ(loader.loadBuildList(engine), "");
     loader.install(engine);
-    engine.addSystem(std::make_unique<ph::Audio>());
+    ph::Audio::install(engine);
   }
   void TearDown() override { ph::audio::setSounds(Json::object(), ""); }
   void write(const std::string& name, const std::string& text) {
@@ -71,8 +71,8 @@ class AudioScene : public ::testing::Test {
 TEST_F(AudioScene, PlaysAtTheRightFramesAndDumpsWhatItPlayed) {
   ASSERT_EQ(engine.loadSceneNow(0), "");
   for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60.0f);
-  ph::AudioListener::setVolume(0);  // the music is exempt; the door falls silent
-  ph::AudioListener::setPause(true);
+  ph::audio::setMasterVolume(0);  // the music is exempt; the door falls silent
+  ph::audio::setMasterPause(true);
   engine.frame(1.0f / 60.0f);
 
   const Json audio = ph::dumpState(engine)["audio"];
@@ -102,8 +102,8 @@ TEST_F(AudioScene, TheCheckerNamesAClipThatIsNotInTheSoundsFile) {
 
   // At run time the knock still sounds and the game goes on.
   for (int i = 0; i < 10; ++i) engine.frame(1.0f / 60.0f);
-  ASSERT_EQ(engine.system<ph::Audio>()->played().size(), 2u);
-  EXPECT_EQ(engine.system<ph::Audio>()->played()[1].clip, "knock");
+  ASSERT_EQ(ph::Audio::current()->played().size(), 2u);
+  EXPECT_EQ(ph::Audio::current()->played()[1].clip, "knock");
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ TEST_F(RuntimeTest, AddsTheServicesInFrameOrder) {
   }
   EXPECT_EQ(order,
             (std::vector<std::string>{"input", "ui", "physics", "tweens", "animation", "particles", "audio", "store"}));
-  EXPECT_EQ(rt.engine().system<Store>()->path(), options.prefsFile);
-  EXPECT_STREQ(rt.engine().system<Audio>()->backendName(), "silent");
+  EXPECT_EQ(Store::current()->path(), options.prefsFile);
+  EXPECT_STREQ(Audio::current()->backendName(), "silent");
 }
 
 TEST_F(RuntimeTest, NetworkReachabilityFollowsTheOption) {

@@ -157,13 +157,13 @@ TEST_F(Player, WaitsInWholeFramesAndTouchesReachTheInputModel) {
   ASSERT_EQ(play("wait 0.5\n", rt, p), "");
   EXPECT_EQ(p.framesRun(), 30);
   ASSERT_EQ(play("down 100 200\n", rt, p), "");
-  EXPECT_TRUE(Input::pointerHeld());
-  EXPECT_EQ(Input::pointerPosition(), glm::vec2(100, 200));
+  EXPECT_TRUE(input::pointerHeld());
+  EXPECT_EQ(input::pointerPosition(), glm::vec2(100, 200));
   ASSERT_EQ(play("drag 100 200 160 260 0.05\n", rt, p), "");  // 3 frames, one move each
   EXPECT_EQ(p.framesRun(), 34);
-  EXPECT_EQ(Input::pointerPosition(), glm::vec2(160, 260));
+  EXPECT_EQ(input::pointerPosition(), glm::vec2(160, 260));
   ASSERT_EQ(play("up\n", rt, p), "");
-  EXPECT_TRUE(Input::pointerUp());
+  EXPECT_TRUE(input::pointerUp());
   ASSERT_EQ(play("tap 5 5\nkey space\n", rt, p), "");
   EXPECT_EQ(p.framesRun(), 39);
   EXPECT_NEAR(rt.engine().time().realtime, 39.0 / 60.0, 1e-5);

@@ -23,14 +23,14 @@ class Driver : public Behaviour {
   std::vector<Seen> seen;
   void update() override {
     Seen s;
-    s.down = Input::pointerDown();
-    s.held = Input::pointerHeld();
-    s.up = Input::pointerUp();
-    s.pointer = Input::pointerPosition();
-    s.touches = Input::touchCount();
-    s.back = Input::getKeyDown(Key::Back);
-    s.r = Input::getKeyDown(Key::R);
-    s.space = Input::getKeyDown(Key::Space);
+    s.down = input::pointerDown();
+    s.held = input::pointerHeld();
+    s.up = input::pointerUp();
+    s.pointer = input::pointerPosition();
+    s.touches = input::touchCount();
+    s.back = input::getKeyDown(Key::Back);
+    s.r = input::getKeyDown(Key::R);
+    s.space = input::getKeyDown(Key::Space);
     seen.push_back(s);
     SDL_Event e{};
     switch (seen.size()) {
@@ -72,8 +72,8 @@ TEST(WindowHost, EventsBecomeTheInputModelAndQuitEndsTheLoop) {
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
   registerRenderClasses();
   Engine engine;
-  engine.addSystem(std::make_unique<Input>());
-  installRender(engine);
+  Input::install(engine);
+  RenderSystem::install(engine);
   SceneObject& cam = engine.createObject("camera");
   cam.setTag("MainCamera");
   cam.addComponent<Camera>();

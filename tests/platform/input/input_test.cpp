@@ -8,12 +8,12 @@ namespace {
 class InputTest : public ::testing::Test {
  protected:
   Engine engine;
-  Input& in = engine.addSystem(std::make_unique<Input>());
+  Input& in = Input::install(engine);
 
   void step() { engine.frame(1.0f / 60.0f); }
   static std::vector<TouchPhase> phases() {
     std::vector<TouchPhase> out;
-    for (const Touch& t : Input::touches()) out.push_back(t.phase);
+    for (const Touch& t : input::touches()) out.push_back(t.phase);
     return out;
   }
 };
@@ -22,11 +22,11 @@ using P = TouchPhase;
 
 TEST_F(InputTest, OneFingerPhasesAdvanceFrameByFrame) {
   in.fingerDown(0, 100, 200);
-  EXPECT_EQ(Input::touchCount(), 0) << "injected events wait for the next input stage";
+  EXPECT_EQ(input::touchCount(), 0) << "injected events wait for the next input stage";
   step();
-  ASSERT_EQ(Input::touchCount(), 1);
-  EXPECT_EQ(Input::getTouch(0).phase, P::Began);
-  EXPECT_EQ(Input::getTouch(0).position, glm::vec2(100, 200));
+  ASSERT_EQ(input::touchCount(), 1);
+  EXPECT_EQ(input::getTouch(0).phase, P::Began);
+  EXPECT_EQ(input::getTouch(0).position, glm::vec2(100, 200));
 
   step();  // resting finger
   EXPECT_EQ(phases(), std::vector<P>{P::Stationary});
@@ -35,19 +35,19 @@ TEST_F(InputTest, OneFingerPhasesAdvanceFrameByFrame) {
   in.fingerMove(0, 120, 180);  // two moves in one frame: one Moved frame, the full delta
   step();
   EXPECT_EQ(phases(), std::vector<P>{P::Moved});
-  EXPECT_EQ(Input::getTouch(0).position, glm::vec2(120, 180));
-  EXPECT_EQ(Input::getTouch(0).deltaPosition, glm::vec2(20, -20));
+  EXPECT_EQ(input::getTouch(0).position, glm::vec2(120, 180));
+  EXPECT_EQ(input::getTouch(0).deltaPosition, glm::vec2(20, -20));
 
   in.fingerMove(0, 120, 180);  // a move to the same point is no move
   step();
   EXPECT_EQ(phases(), std::vector<P>{P::Stationary});
-  EXPECT_EQ(Input::getTouch(0).deltaPosition, glm::vec2(0, 0));
+  EXPECT_EQ(input::getTouch(0).deltaPosition, glm::vec2(0, 0));
 
   in.fingerUp(0);
   step();
   EXPECT_EQ(phases(), std::vector<P>{P::Ended});
   step();
-  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_EQ(input::touchCount(), 0);
 }
 
 TEST_F(InputTest, DownAndUpInOneFrameStillShowBothPhases) {
@@ -61,7 +61,7 @@ TEST_F(InputTest, DownAndUpInOneFrameStillShowBothPhases) {
   EXPECT_EQ(phases(), std::vector<P>{P::Ended});
   step();
   EXPECT_EQ(phases(), std::vector<P>{P::Began});
-  EXPECT_EQ(Input::getTouch(0).position, glm::vec2(20, 20));
+  EXPECT_EQ(input::getTouch(0).position, glm::vec2(20, 20));
 }
 
 TEST_F(InputTest, CancelEndsWithCanceledPhase) {
@@ -70,10 +70,10 @@ TEST_F(InputTest, CancelEndsWithCanceledPhase) {
   in.fingerCancel(0);
   step();
   EXPECT_EQ(phases(), std::vector<P>{P::Canceled});
-  EXPECT_TRUE(Input::pointerUp());
-  EXPECT_TRUE(Input::pointerCanceled());
+  EXPECT_TRUE(input::pointerUp());
+  EXPECT_TRUE(input::pointerCanceled());
   step();
-  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_EQ(input::touchCount(), 0);
 }
 
 TEST_F(InputTest, AppPauseCancelsEveryFinger) {
@@ -90,84 +90,84 @@ TEST_F(InputTest, FingersAreListedOldestFirst) {
   step();
   in.fingerDown(2, 2, 2);
   step();
-  ASSERT_EQ(Input::touchCount(), 2);
-  EXPECT_EQ(Input::getTouch(0).fingerId, 7);
-  EXPECT_EQ(Input::getTouch(1).fingerId, 2);
-  EXPECT_EQ(Input::getTouch(1).phase, P::Began);
-  EXPECT_EQ(Input::getTouch(5).fingerId, 0) << "out of range gives an empty touch";
+  ASSERT_EQ(input::touchCount(), 2);
+  EXPECT_EQ(input::getTouch(0).fingerId, 7);
+  EXPECT_EQ(input::getTouch(1).fingerId, 2);
+  EXPECT_EQ(input::getTouch(1).phase, P::Began);
+  EXPECT_EQ(input::getTouch(5).fingerId, 0) << "out of range gives an empty touch";
 
   in.fingerUp(7);
   step();
   step();
-  ASSERT_EQ(Input::touchCount(), 1);
-  EXPECT_EQ(Input::getTouch(0).fingerId, 2);
+  ASSERT_EQ(input::touchCount(), 1);
+  EXPECT_EQ(input::getTouch(0).fingerId, 2);
 }
 
 TEST_F(InputTest, MultiTouchOffReportsOnlyTheFirstFinger) {
-  Input::setMultiTouchEnabled(false);
+  input::setMultiTouchEnabled(false);
   in.fingerDown(0, 1, 1);
   step();
   in.fingerDown(1, 2, 2);
   step();
-  ASSERT_EQ(Input::touchCount(), 1);
-  EXPECT_EQ(Input::getTouch(0).fingerId, 0);
+  ASSERT_EQ(input::touchCount(), 1);
+  EXPECT_EQ(input::getTouch(0).fingerId, 0);
 
   // The ignored finger stays ignored after the first lifts; a new finger is seen.
   in.fingerUp(0);
   step();
   step();
-  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_EQ(input::touchCount(), 0);
   in.fingerDown(2, 3, 3);
   step();
-  ASSERT_EQ(Input::touchCount(), 1);
-  EXPECT_EQ(Input::getTouch(0).fingerId, 2);
+  ASSERT_EQ(input::touchCount(), 1);
+  EXPECT_EQ(input::getTouch(0).fingerId, 2);
 }
 
 TEST_F(InputTest, MultiTouchSwitchKeepsItsValueAndHidesExtraFingers) {
   in.fingerDown(0, 1, 1);
   in.fingerDown(1, 2, 2);
   step();
-  EXPECT_EQ(Input::touchCount(), 2);
-  Input::setMultiTouchEnabled(false);
-  EXPECT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(input::touchCount(), 2);
+  input::setMultiTouchEnabled(false);
+  EXPECT_EQ(input::touchCount(), 1);
   step();
   step();
-  EXPECT_EQ(Input::touchCount(), 1);
-  EXPECT_FALSE(Input::multiTouchEnabled());
-  Input::setMultiTouchEnabled(true);
-  EXPECT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(input::touchCount(), 1);
+  EXPECT_FALSE(input::multiTouchEnabled());
+  input::setMultiTouchEnabled(true);
+  EXPECT_EQ(input::touchCount(), 2);
 }
 
 TEST_F(InputTest, PrimaryPointerFollowsTheFirstFinger) {
-  EXPECT_FALSE(Input::pointerHeld());
+  EXPECT_FALSE(input::pointerHeld());
   in.fingerDown(0, 50, 60);
   step();
-  EXPECT_TRUE(Input::pointerDown());
-  EXPECT_TRUE(Input::pointerHeld());
-  EXPECT_EQ(Input::pointerPosition(), glm::vec2(50, 60));
+  EXPECT_TRUE(input::pointerDown());
+  EXPECT_TRUE(input::pointerHeld());
+  EXPECT_EQ(input::pointerPosition(), glm::vec2(50, 60));
 
   in.fingerDown(1, 500, 500);  // a second finger does not move the pointer
   in.fingerMove(0, 70, 80);
   step();
-  EXPECT_FALSE(Input::pointerDown());
-  EXPECT_TRUE(Input::pointerHeld());
-  EXPECT_EQ(Input::pointerPosition(), glm::vec2(70, 80));
+  EXPECT_FALSE(input::pointerDown());
+  EXPECT_TRUE(input::pointerHeld());
+  EXPECT_EQ(input::pointerPosition(), glm::vec2(70, 80));
 
   in.fingerUp(0);
   step();
-  EXPECT_TRUE(Input::pointerUp());
-  EXPECT_FALSE(Input::pointerHeld());
-  EXPECT_EQ(Input::pointerPosition(), glm::vec2(70, 80)) << "the last point stays";
+  EXPECT_TRUE(input::pointerUp());
+  EXPECT_FALSE(input::pointerHeld());
+  EXPECT_EQ(input::pointerPosition(), glm::vec2(70, 80)) << "the last point stays";
 
   // The second finger, still down, does not become the pointer; the next new finger does.
   in.fingerMove(1, 510, 510);
   step();
-  EXPECT_FALSE(Input::pointerHeld());
-  EXPECT_FALSE(Input::pointerUp());
+  EXPECT_FALSE(input::pointerHeld());
+  EXPECT_FALSE(input::pointerUp());
   in.fingerDown(2, 5, 5);
   step();
-  EXPECT_TRUE(Input::pointerDown());
-  EXPECT_EQ(Input::pointerPosition(), glm::vec2(5, 5));
+  EXPECT_TRUE(input::pointerDown());
+  EXPECT_EQ(input::pointerPosition(), glm::vec2(5, 5));
 }
 
 TEST_F(InputTest, KeysGoDownHeldAndUp) {
@@ -182,17 +182,17 @@ TEST_F(InputTest, KeysGoDownHeldAndUp) {
     EXPECT_EQ(*k, c.key);
     in.keyDown(*k);
     step();
-    EXPECT_TRUE(Input::getKeyDown(c.key));
-    EXPECT_TRUE(Input::getKey(c.key));
+    EXPECT_TRUE(input::getKeyDown(c.key));
+    EXPECT_TRUE(input::getKey(c.key));
     step();
-    EXPECT_FALSE(Input::getKeyDown(c.key));
-    EXPECT_TRUE(Input::getKey(c.key));
+    EXPECT_FALSE(input::getKeyDown(c.key));
+    EXPECT_TRUE(input::getKey(c.key));
     in.keyUp(*k);
     step();
-    EXPECT_TRUE(Input::getKeyUp(c.key));
-    EXPECT_FALSE(Input::getKey(c.key));
+    EXPECT_TRUE(input::getKeyUp(c.key));
+    EXPECT_FALSE(input::getKey(c.key));
     step();
-    EXPECT_FALSE(Input::getKeyUp(c.key));
+    EXPECT_FALSE(input::getKeyUp(c.key));
   }
   EXPECT_FALSE(keyFromName("q").has_value());
 }
@@ -201,18 +201,18 @@ TEST_F(InputTest, KeyPressedBetweenFramesIsSeenForAFrame) {
   in.keyDown(Key::Back);
   in.keyUp(Key::Back);
   step();
-  EXPECT_TRUE(Input::getKeyDown(Key::Back));
+  EXPECT_TRUE(input::getKeyDown(Key::Back));
   step();
-  EXPECT_TRUE(Input::getKeyUp(Key::Back));
-  EXPECT_FALSE(Input::getKey(Key::Back));
+  EXPECT_TRUE(input::getKeyUp(Key::Back));
+  EXPECT_FALSE(input::getKey(Key::Back));
 }
 
 TEST(InputWithoutService, ReadsAsEmpty) {
   Engine engine;
-  EXPECT_EQ(Input::touchCount(), 0);
-  EXPECT_FALSE(Input::pointerHeld());
-  EXPECT_FALSE(Input::getKeyDown(Key::Back));
-  Input::setMultiTouchEnabled(false);  // no service: nothing to switch, no crash
+  EXPECT_EQ(input::touchCount(), 0);
+  EXPECT_FALSE(input::pointerHeld());
+  EXPECT_FALSE(input::getKeyDown(Key::Back));
+  input::setMultiTouchEnabled(false);  // no service: nothing to switch, no crash
 }
 
 }  // namespace

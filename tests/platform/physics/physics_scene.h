@@ -16,8 +16,8 @@ class PhysicsScene : public ::testing::Test {
  protected:
   PhysicsScene() {
     ph::log::clearCapture();
-    input = &engine.addSystem(std::make_unique<ph::Input>());
-    world = &engine.addSystem(std::make_unique<ph::PhysicsWorld>());
+    input = &ph::Input::install(engine);
+    world = &ph::PhysicsWorld::install(engine);
   }
 
   ph::SceneObject& object(const std::string& name, glm::vec2 at, ph::Transform* parent = nullptr) {

@@ -2,6 +2,7 @@
 // top, and the drag and the release go to that same object, wherever the pointer has gone.
 #include <map>
 
+#include "platform/physics/physics_hooks.h"
 #include "platform/physics/physics_scene.h"
 
 namespace ph::test {
@@ -13,8 +14,8 @@ class Pointer : public PhysicsScene {
  protected:
   void SetUp() override {
     // 100 pixels a world unit, from the screen's corner.
-    world->setScreenToWorld([](glm::vec2 px) { return px / 100.0f; });
-    world->setDrawOrder(
+    ph::PhysicsHooks::setScreenToWorld(*world, [](glm::vec2 px) { return px / 100.0f; });
+    ph::PhysicsHooks::setDrawOrder(*world,
         [this](const ph::SceneObject& a, const ph::SceneObject& b) { return drawn[a.name()] - drawn[b.name()]; });
     front = &box("front", {2, 2}, {1, 1}).object().addComponent<Recorder>();
     back = &box("back", {2.4f, 2}, {1, 1}).object().addComponent<Recorder>();  // created later, drawn behind
@@ -52,7 +53,7 @@ TEST_F(Pointer, TheDrawingOrderDecidesNotTheCreationOrder) {
   EXPECT_EQ(back->seen, (Names{"down", "up"}));
   EXPECT_TRUE(front->seen.empty());
 
-  world->setDrawOrder({});  // without the render module's order the newer collider is on top
+  ph::PhysicsHooks::setDrawOrder(*world, {});  // without the render module's order the newer collider is on top
   input->fingerDown(0, 230, 200);
   steps(1);
   EXPECT_EQ(back->seen.back(), "down");
@@ -76,7 +77,7 @@ TEST_F(Pointer, APressOnEmptySpaceOrOnIgnoredLayersReachesNoOne) {
 
 TEST_F(Pointer, AnInjectedPointerAndAnObjectGoneMidPress) {
   ph::PointerSample sample;
-  world->setPointerSource([&] { return sample; });
+  ph::PhysicsHooks::setPointerSource(*world, [&] { return sample; });
   sample = {true, true, false, {230, 200}};
   steps(1);
   sample = {false, true, false, {230, 200}};

@@ -224,7 +224,7 @@ TEST_F(PhysicsScene, ShapeSettingsChangedByCodeApplyByTheNextFrame) {
 
 TEST(ColliderRules, TheCheckerNamesBadShapes) {
   ph::Engine engine;
-  engine.addSystem(std::make_unique<ph::PhysicsWorld>());
+  ph::PhysicsWorld::install(engine);
   auto& o = engine.createObject("bad");
   auto& negativeBox = o.addComponent<ph::BoxCollider>();
   negativeBox.size = {-1, 2};

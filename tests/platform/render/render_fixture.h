@@ -14,7 +14,7 @@ class RenderTest : public ::testing::Test {
     log::clearCapture();
     screen::setSize(200, 100);
     random::seed(7);
-    installRender(engine);
+    RenderSystem::install(engine);
     cameraObject = &engine.createObject("camera");
     cameraObject->setTag("MainCamera");
     cameraObject->transform().setPosition({0, 0, -10});

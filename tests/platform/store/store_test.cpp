@@ -290,7 +290,7 @@ TEST_F(StoreTest, TheGameCallsReachTheEnginesStore) {
     ph::Engine engine;
     EXPECT_EQ(ph::store::getString("sound_on", "none"), "none");  // no store yet: the default
     EXPECT_FALSE(ph::store::setString("sound_on", "off"));
-    engine.addSystem(std::make_unique<ph::Store>(file()));
+    ph::Store::install(engine, file());
     EXPECT_TRUE(ph::store::setString("sound_on", "off"));
     EXPECT_TRUE(ph::store::setInt("IsFirstTime", 1));
     EXPECT_TRUE(ph::store::hasKey("IsFirstTime"));

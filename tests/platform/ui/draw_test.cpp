@@ -5,7 +5,7 @@ namespace {
 
 // The UI pass of a real (offscreen) renderer lies above the scene.
 TEST_F(UiTest, UiIsDrawnAboveTheScene) {
-  installUi(engine);
+  UiSystem::install(engine);
   screen::setSize(216, 108);  // a tenth of the reference screen
   auto renderer = Renderer::offscreen(216, 108);
 

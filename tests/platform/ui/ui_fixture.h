@@ -50,8 +50,8 @@ class UiTest : public ::testing::Test {
   UiProbe& probe(const std::string& path) { return *at(path).getComponent<UiProbe>(); }
 
   Engine engine;
-  Input& input = engine.addSystem(std::make_unique<Input>());
-  UiSystem& uiSystem = engine.addSystem(std::make_unique<UiSystem>());
+  Input& input = Input::install(engine);
+  UiSystem& uiSystem = UiSystem::install(engine);
   ContentLoader loader{std::string(PH_TEST_DIR) + "/platform/ui"};
 };
 
