@@ -55,12 +55,12 @@ struct AnimationClipRef {
 };
 
 // Reads a clip's JSON; "" or what is wrong ("tracks: item 2: unknown property \"size\"").
-std::string parseAnimationClip(const Json& json, const std::string& name, AnimationClip& out);
+[[nodiscard]] std::string parseAnimationClip(const Json& json, const std::string& name, AnimationClip& out);
 // The clip of that name from its folder, read once and kept; null (logged once) when the file is
 // missing or bad. Clips added in code (addAnimationClip) come first.
 const AnimationClip* findAnimationClip(const AnimationClipRef& ref);
 // "" when the clip can be played, else what is wrong, for the content checker.
-std::string animationClipProblem(const AnimationClipRef& ref);
+[[nodiscard]] std::string animationClipProblem(const AnimationClipRef& ref);
 void setAnimationClipFolder(const std::string& folder);            // where clips of players made in code are read
 void addAnimationClip(std::shared_ptr<const AnimationClip> clip);  // a clip made in code, found by its name
 void forgetAnimationClips();                                       // drops every cached and added clip (tests)

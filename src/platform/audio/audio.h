@@ -147,9 +147,9 @@ std::vector<std::string> loadSounds(const std::string& contentDir, bool logProbl
 // The same from a table already read (tests, tools); files are found in soundsDir.
 std::vector<std::string> setSounds(const Json& table, const std::string& soundsDir, bool logProblems = true);
 // Every problem of content/sounds.json, file headers included, without touching the table (the checker).
-std::vector<std::string> checkSounds(const std::string& contentDir);
+[[nodiscard]] std::vector<std::string> checkSounds(const std::string& contentDir);
 // "" when the clip can be played (or no table is loaded yet), else what is wrong; for scene-data rules.
-std::string checkClip(const std::string& name);
+[[nodiscard]] std::string checkClip(const std::string& name);
 float clipLength(const std::string& name);  // seconds; -1 when it cannot be played
 }  // namespace audio
 

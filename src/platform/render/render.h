@@ -49,7 +49,7 @@ struct Picture {
   // A short text naming the picture, for the dump and for caches ("emoji:🍎", "emoji:🧸@3", "shape:rect 2x1 ...").
   std::string key() const;
   // What is wrong with it as data ("" when fine): a polygon of fewer than three points, a size <= 0.
-  std::string problem() const;
+  [[nodiscard]] std::string problem() const;
   bool operator==(const Picture& o) const;
 };
 
@@ -239,7 +239,7 @@ class Renderer {
 
   // Reads the pixel at (x, y) from the bottom-left as RGBA bytes (after drawFrame).
   glm::u8vec4 pixel(int x, int y) const;
-  bool savePng(const std::string& path) const;  // false (and a logged error) when it cannot be written
+  [[nodiscard]] bool savePng(const std::string& path) const;  // false (and a logged error) when it cannot be written
   long scenesDrawn() const;   // frames whose scene layer was drawn anew
   long scenesReused() const;  // frames that reused the cached scene layer (nothing in it changed)
   std::size_t texturesHeld() const;  // pictures and texts this renderer keeps for drawing
@@ -278,7 +278,7 @@ int compareDrawOrder(const SceneObject& a, const SceneObject& b);
 
 // Writes the engine's current frame as a PNG at the current screen size (software renderer).
 // Returns false and logs an error when the file cannot be written.
-bool renderToPng(Engine& engine, const std::string& path);
+[[nodiscard]] bool renderToPng(Engine& engine, const std::string& path);
 
 // Where pictures and fonts are looked for. The runtime sets the content folder.
 void setContentDir(const std::string& dir);

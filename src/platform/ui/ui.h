@@ -103,7 +103,7 @@ class Button : public Component {
   // warning and does nothing; the others still run.
   void click();
   // What is wrong with each binding as things stand (the content check); empty when all resolve.
-  std::vector<std::string> bindingProblems() const;
+  [[nodiscard]] std::vector<std::string> bindingProblems() const;
 };
 
 // A bar filled from the left by its value, 0 to 1.

@@ -41,11 +41,10 @@ class RuntimeTest : public ::testing::Test {
   RuntimeOptions options;
 };
 
-TEST_F(RuntimeTest, AddsTheServicesInFrameOrder) {
-  Runtime rt(options, {});
-  ASSERT_EQ(rt.error(), "");
+// The engine's services by the names of their parts of the frame, in the order they run.
+std::vector<std::string> serviceOrder(const Engine& engine) {
   std::vector<std::string> order;
-  for (const auto& s : rt.engine().systems()) {
+  for (const auto& s : engine.systems()) {
     const System* p = s.get();
     if (dynamic_cast<const Input*>(p))
       order.push_back("input");
@@ -64,10 +63,32 @@ TEST_F(RuntimeTest, AddsTheServicesInFrameOrder) {
     else if (dynamic_cast<const Store*>(p))
       order.push_back("store");
   }
-  EXPECT_EQ(order,
+  return order;
+}
+
+TEST_F(RuntimeTest, AddsTheServicesInFrameOrder) {
+  Runtime rt(options, {});
+  ASSERT_EQ(rt.error(), "");
+  EXPECT_EQ(serviceOrder(rt.engine()),
             (std::vector<std::string>{"input", "ui", "physics", "tweens", "animation", "particles", "audio", "store"}));
   EXPECT_EQ(Store::current()->path(), options.prefsFile);
   EXPECT_STREQ(Audio::current()->backendName(), "silent");
+}
+
+TEST_F(RuntimeTest, SmallerServiceSetsKeepTheFrameOrder) {
+  const struct {
+    ServiceSet set;
+    std::vector<std::string> services;
+  } cases[] = {
+      {ServiceSet::Play, {"input", "physics", "tweens", "animation", "audio"}},
+      {ServiceSet::None, {}},
+  };
+  for (const auto& c : cases) {
+    options.services = c.set;
+    Runtime rt(options, {});
+    EXPECT_EQ(rt.error(), "");
+    EXPECT_EQ(serviceOrder(rt.engine()), c.services);
+  }
 }
 
 TEST_F(RuntimeTest, NetworkReachabilityFollowsTheOption) {
