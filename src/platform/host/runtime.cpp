@@ -34,7 +34,8 @@ void installServices(Engine& engine, const RuntimeOptions& o) {
   if (all) UiSystem::install(engine);
   // 2-3. Fixed steps and pointer callbacks on colliders, on top of what is drawn on top.
   PhysicsWorld& physics = PhysicsWorld::install(engine);
-  PhysicsHooks::setDrawOrder(physics, [](const SceneObject& a, const SceneObject& b) { return compareDrawOrder(a, b); });
+  PhysicsHooks::setDrawOrder(physics,
+                             [](const SceneObject& a, const SceneObject& b) { return compareDrawOrder(a, b); });
   PhysicsHooks::setScreenToWorld(physics, [](glm::vec2 screen) {
     const Camera* cam = Camera::main();
     return cam ? glm::vec2(cam->screenToWorld(glm::vec3(screen, 0.0f))) : screen;

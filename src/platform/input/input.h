@@ -40,12 +40,13 @@ class Input : public System {
   Touch getTouch(int index) const;  // 0 = the oldest finger still reported; a default Touch when out of range
   const std::vector<Touch>& touches() const { return reported_; }  // the reported fingers, oldest first
 
-  // The primary pointer follows the first finger that went down while none was held.
-  bool pointerDown() const { return pointerDown_; }        // it went down this frame
-  bool pointerHeld() const { return primaryId_ >= 0; }     // it is down (also in the frame it went down)
-  bool pointerUp() const { return pointerUp_; }            // it came up (or was cancelled) this frame
-  bool pointerCanceled() const { return pointerCanceled_; }  // cancelled this frame (pointerUp too): no click should follow
-  glm::vec2 pointerPosition() const { return pointerPos_; }  // pixels from the bottom-left; stays at the last point after release
+  // The primary pointer follows the first finger that went down while none was held. Positions
+  // are pixels from the bottom-left; the position stays at the last point after release.
+  bool pointerDown() const { return pointerDown_; }          // it went down this frame
+  bool pointerHeld() const { return primaryId_ >= 0; }       // it is down (also in the frame it went down)
+  bool pointerUp() const { return pointerUp_; }              // it came up (or was cancelled) this frame
+  bool pointerCanceled() const { return pointerCanceled_; }  // cancelled this frame (up too): no click follows
+  glm::vec2 pointerPosition() const { return pointerPos_; }
 
   bool multiTouchEnabled() const { return multiTouch_; }
   // Off: a finger that goes down while another is reported is ignored for its whole life, and

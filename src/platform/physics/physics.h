@@ -73,11 +73,6 @@ class BoxCollider : public Collider {
   PH_CLASS(BoxCollider, Collider)
   glm::vec2 size{1.0f, 1.0f};  // local units; a negative size gives no shape (content error)
 
-
- private:
-
- private:
-
  private:
   bool outline(Outline& out) const override;
   std::uint64_t settingsKey() const override;
@@ -89,6 +84,7 @@ class CircleCollider : public Collider {
   PH_CLASS(CircleCollider, Collider)
   float radius = 0.5f;  // local units; negative gives no shape (content error)
 
+ private:
   bool outline(Outline& out) const override;
   std::uint64_t settingsKey() const override;
   const char* problem() const override;
@@ -99,6 +95,7 @@ class PolygonCollider : public Collider {
   PH_CLASS(PolygonCollider, Collider)
   std::vector<glm::vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 
+ private:
   bool outline(Outline& out) const override;
   std::uint64_t settingsKey() const override;
   const char* problem() const override;

@@ -365,9 +365,7 @@ RenderSystem& RenderSystem::install(Engine& engine) {
   return engine.addSystem(std::make_unique<RenderSystem>());
 }
 
-RenderSystem* RenderSystem::current() {
-  return Engine::hasInstance() ? Engine::get().system<RenderSystem>() : nullptr;
-}
+RenderSystem* RenderSystem::current() { return Engine::hasInstance() ? Engine::get().system<RenderSystem>() : nullptr; }
 
 // ---- the sorting rule ----
 

@@ -268,7 +268,7 @@ class RenderSystem : public System {
 
  private:
   friend class ParticleEffect;
-  void effectLive(ParticleEffect& fx);  // effects sign on when enabled, so no frame walks the scene
+  void effectLive(ParticleEffect& fx);        // effects sign on when enabled, so no frame walks the scene
   std::vector<Ref<ParticleEffect>> effects_;  // in the order they were enabled
 };
 

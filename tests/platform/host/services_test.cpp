@@ -55,34 +55,32 @@ TEST_P(ServiceMisuse, StopsDebugBuilds) {
       GetParam().says);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Installs, ServiceMisuse,
-    ::testing::Values(
-        Misuse{"SecondServiceOfOneType",
-               [](Engine& e) {
-                 Input::install(e);
-                 e.addSystem(std::make_unique<Input>());
-               },
-               "a second service of one type"},
-        Misuse{"PhysicsAfterLiveColliders",
-               [](Engine& e) {
-                 e.createObject("box").addComponent<BoxCollider>();
-                 PhysicsWorld::install(e);
-               },
-               "installed after colliders went live"},
-        Misuse{"AnimatorAfterLivePlayers",
-               [](Engine& e) {
-                 e.createObject("puppet").addComponent<AnimationPlayer>();
-                 Animator::install(e);
-               },
-               "installed after players went live"},
-        Misuse{"RenderAfterLiveEffects",
-               [](Engine& e) {
-                 e.createObject("sparks").addComponent<ParticleEffect>();
-                 RenderSystem::install(e);
-               },
-               "installed after effects went live"}),
-    [](const ::testing::TestParamInfo<Misuse>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Installs, ServiceMisuse,
+                         ::testing::Values(Misuse{"SecondServiceOfOneType",
+                                                  [](Engine& e) {
+                                                    Input::install(e);
+                                                    e.addSystem(std::make_unique<Input>());
+                                                  },
+                                                  "a second service of one type"},
+                                           Misuse{"PhysicsAfterLiveColliders",
+                                                  [](Engine& e) {
+                                                    e.createObject("box").addComponent<BoxCollider>();
+                                                    PhysicsWorld::install(e);
+                                                  },
+                                                  "installed after colliders went live"},
+                                           Misuse{"AnimatorAfterLivePlayers",
+                                                  [](Engine& e) {
+                                                    e.createObject("puppet").addComponent<AnimationPlayer>();
+                                                    Animator::install(e);
+                                                  },
+                                                  "installed after players went live"},
+                                           Misuse{"RenderAfterLiveEffects",
+                                                  [](Engine& e) {
+                                                    e.createObject("sparks").addComponent<ParticleEffect>();
+                                                    RenderSystem::install(e);
+                                                  },
+                                                  "installed after effects went live"}),
+                         [](const ::testing::TestParamInfo<Misuse>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ph::test

@@ -15,8 +15,9 @@ class Pointer : public PhysicsScene {
   void SetUp() override {
     // 100 pixels a world unit, from the screen's corner.
     ph::PhysicsHooks::setScreenToWorld(*world, [](glm::vec2 px) { return px / 100.0f; });
-    ph::PhysicsHooks::setDrawOrder(*world,
-        [this](const ph::SceneObject& a, const ph::SceneObject& b) { return drawn[a.name()] - drawn[b.name()]; });
+    ph::PhysicsHooks::setDrawOrder(*world, [this](const ph::SceneObject& a, const ph::SceneObject& b) {
+      return drawn[a.name()] - drawn[b.name()];
+    });
     front = &box("front", {2, 2}, {1, 1}).object().addComponent<Recorder>();
     back = &box("back", {2.4f, 2}, {1, 1}).object().addComponent<Recorder>();  // created later, drawn behind
     drawn = {{"front", 5}, {"back", 1}};
