@@ -109,8 +109,8 @@ TEST(WindowHost, WithoutASizeTheWindowFitsTheDisplay) {
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);  // a 1024x768 display
   registerRenderClasses();
   Engine engine;
-  engine.addSystem(std::make_unique<Input>());
-  installRender(engine);
+  Input::install(engine);
+  RenderSystem::install(engine);
   engine.createObject("closer").addComponent<Closer>();
   ASSERT_EQ(runWindow(engine, 0, 0, "test"), 0);
   EXPECT_EQ(screen::width(), 921);  // 1920x1080 at 0.48: nine tenths of the width
