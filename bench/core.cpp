@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/codec.h"
+#include "platform/core/engine_internal.h"
 #include "platform/core/loader.h"
 
 namespace {
@@ -68,7 +70,7 @@ void BM_Frame(benchmark::State& state) {
   for (int i = 0; i < 1000; ++i) tickers[std::size_t(i % n)]->invoke("Tick", 1.0e6f);  // pending all along
   engine.frame(1.0f / 60.0f);  // first frames (onStart) out of the measurement
   for (auto _ : state) engine.frame(1.0f / 60.0f);
-  if (engine.pendingInvokeCount() != 1000) state.SkipWithError("timed calls were lost");
+  if (ph::EngineAccess::pendingInvokeCount(engine) != 1000) state.SkipWithError("timed calls were lost");
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_Frame)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -85,7 +87,7 @@ void BM_LoadScene(benchmark::State& state) {
   for (auto _ : state) {
     // The previous copy goes first, outside the measurement, with a frame as a game would run.
     state.PauseTiming();
-    engine.loadSceneNow(1);
+    if (const std::string e = engine.loadSceneNow(1); !e.empty()) state.SkipWithError(e.c_str());
     engine.frame(1.0f / 60.0f);
     state.ResumeTiming();
     const std::string err = engine.loadSceneNow(0);  // reads the file, builds, binds, creates and enables

@@ -1,5 +1,7 @@
 #include "audio/bg_sound_controller.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 ph::Ref<BgSoundController> BgSoundController::instance;

@@ -1,6 +1,7 @@
 #include "audio/sound_controller.h"
 
 #include "audio/bg_sound_controller.h"
+#include "platform/core/codec.h"
 #include "platform/store/store.h"
 
 namespace playhouse {

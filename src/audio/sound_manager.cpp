@@ -1,5 +1,7 @@
 #include "audio/sound_manager.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 ph::Ref<SoundManager> SoundManager::instance;

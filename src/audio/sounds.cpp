@@ -1,5 +1,7 @@
 #include "audio/sounds.h"
 
+#include "platform/core/statics.h"
+
 namespace playhouse {
 
 void registerSoundClasses() {

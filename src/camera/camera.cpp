@@ -1,5 +1,7 @@
 #include "camera/camera.h"
 
+#include "platform/core/statics.h"
+
 namespace playhouse {
 
 void registerCameraClasses() {

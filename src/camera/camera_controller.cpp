@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "input/input.h"
+#include "platform/core/codec.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
 

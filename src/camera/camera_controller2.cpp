@@ -1,6 +1,7 @@
 #include "camera/camera_controller2.h"
 
 #include "camera/camera_controller.h"
+#include "platform/core/codec.h"
 #include "platform/tween/tween.h"
 
 namespace playhouse {

@@ -1,5 +1,7 @@
 #include "input/input.h"
 
+#include "platform/core/statics.h"
+
 namespace playhouse {
 
 void registerInputClasses() {

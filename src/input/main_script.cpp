@@ -1,5 +1,6 @@
 #include "input/main_script.h"
 
+#include "platform/core/codec.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"

@@ -4,6 +4,7 @@
 #include <climits>
 #include <unordered_set>
 
+#include "platform/core/codec.h"
 #include "play/item_mover.h"
 #include "play/placing_object_data.h"
 #include "play/play_services.h"

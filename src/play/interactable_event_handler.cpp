@@ -1,5 +1,6 @@
 #include "play/interactable_event_handler.h"
 
+#include "platform/core/codec.h"
 #include "platform/render/render.h"
 #include "play/interactable.h"
 #include "play/play_services.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "input/input.h"
+#include "platform/core/codec.h"
+#include "platform/core/statics.h"
 #include "play/interactable.h"
 #include "play/placing_object_data.h"
 #include "play/play_services.h"

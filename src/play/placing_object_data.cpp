@@ -2,6 +2,7 @@
 
 #include "platform/anim/anim.h"
 #include "platform/audio/audio.h"
+#include "platform/core/codec.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "play/interactable.h"

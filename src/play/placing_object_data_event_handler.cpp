@@ -1,5 +1,6 @@
 #include "play/placing_object_data_event_handler.h"
 
+#include "platform/core/codec.h"
 #include "play/play_services.h"
 
 namespace playhouse {

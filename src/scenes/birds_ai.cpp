@@ -1,5 +1,7 @@
 #include "scenes/birds_ai.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 std::string Birds_AI::target_name = {};

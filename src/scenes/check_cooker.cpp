@@ -1,5 +1,7 @@
 #include "scenes/check_cooker.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 bool Check_cooker::Im_on_fire = false;

@@ -1,5 +1,7 @@
 #include "scenes/pressure_cooker_checker.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 bool pressure_cooker_checker::led_is_off = false;

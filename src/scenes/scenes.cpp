@@ -1,5 +1,7 @@
 #include "scenes/scenes.h"
 
+#include "platform/core/statics.h"
+
 namespace playhouse {
 
 void registerScenesClasses() {

@@ -1,5 +1,7 @@
 #include "scenes/spoon_drag.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 bool spoon_drag::onetime = false;

@@ -1,5 +1,7 @@
 #include "scenes/taget_dart_move.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 bool taget_dart_move::targetlock = false;

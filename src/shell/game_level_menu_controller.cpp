@@ -1,5 +1,7 @@
 #include "shell/game_level_menu_controller.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 ph::Ref<Game_level_menu_controller> Game_level_menu_controller::instacne;

@@ -1,5 +1,7 @@
 #include "shell/loading_controller.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 int loading_controller::loadlevelindex = 0;

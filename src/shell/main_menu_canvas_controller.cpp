@@ -1,5 +1,7 @@
 #include "shell/main_menu_canvas_controller.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 bool main_menu_canvas_controller::checksettingopenornot = false;

@@ -1,5 +1,7 @@
 #include "shell/shell.h"
 
+#include "platform/core/statics.h"
+
 namespace playhouse {
 
 void registerShellClasses() {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/statics.h"
 #include "support/hub_fixture.h"
 
 namespace playhouse::test {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "platform/core/statics.h"
 
 namespace playhouse::test {
 

@@ -12,6 +12,7 @@
 #include "input/input.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
+#include "platform/core/statics.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "platform/store/store.h"

@@ -12,6 +12,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/reflection.h"
+#include "platform/core/types.h"
 #include "platform/render/render.h"
 
 namespace ph {
@@ -136,7 +137,7 @@ template <>
 struct Codec<AnimationClipRef> {
   static const char* typeName() { return "animation clip"; }
   static std::string read(AnimationClipRef& out, const Json& v, ReadContext& ctx);
-  static Json write(const AnimationClipRef& v, const WriteContext&) { return v.name; }
+  static Json write(const AnimationClipRef& v, const WriteContext&);
 };
 template <>
 struct Codec<AnimationTransition> {

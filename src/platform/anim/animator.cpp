@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/anim/anim.h"
+#include "platform/core/codec.h"
 
 namespace ph {
 

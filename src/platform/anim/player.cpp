@@ -4,6 +4,7 @@
 
 #include "platform/anim/anim.h"
 #include "platform/anim/clip_internal.h"
+#include "platform/core/codec.h"
 #include "platform/core/loader.h"
 #include "platform/core/log.h"
 
@@ -301,6 +302,8 @@ std::string Codec<AnimationTransition>::read(AnimationTransition& out, const Jso
   out = std::move(t);
   return {};
 }
+
+Json Codec<AnimationClipRef>::write(const AnimationClipRef& v, const WriteContext&) { return v.name; }
 
 Json Codec<AnimationTransition>::write(const AnimationTransition& v, const WriteContext&) {
   Json j{{"parameter", v.parameter}, {"value", v.value}, {"state", v.state}};

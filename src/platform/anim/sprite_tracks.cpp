@@ -1,5 +1,6 @@
 // The sprite side of clip tracks: colour, alpha and picture keys.
 #include "platform/anim/clip_internal.h"
+#include "platform/core/codec.h"
 #include "platform/render/render.h"
 
 namespace ph::anim_internal {

@@ -7,6 +7,7 @@
 
 #include "platform/audio/backend.h"
 #include "platform/audio/sounds.h"
+#include "platform/core/codec.h"
 #include "platform/core/loader.h"
 #include "platform/core/log.h"
 

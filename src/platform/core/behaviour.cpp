@@ -1,6 +1,7 @@
 #include "platform/core/behaviour.h"
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_internal.h"
+#include "platform/core/reflection.h"
 
 namespace ph {
 
@@ -10,17 +11,17 @@ const ClassInfo& Behaviour::staticClass() {
 }
 const ClassInfo& Behaviour::classInfo() const { return staticClass(); }
 
-void Behaviour::invoke(std::string_view step, float delay) { Engine::get().scheduleInvoke(*this, step, delay, -1.0f); }
+void Behaviour::invoke(std::string_view step, float delay) { EngineAccess::scheduleInvoke(Engine::get(), *this, step, delay, -1.0f); }
 void Behaviour::invokeRepeating(std::string_view step, float delay, float rate) {
-  Engine::get().scheduleInvoke(*this, step, delay, rate);
+  EngineAccess::scheduleInvoke(Engine::get(), *this, step, delay, rate);
 }
-void Behaviour::cancelInvoke() { Engine::get().cancelInvoke(*this, {}); }
-void Behaviour::cancelInvoke(std::string_view step) { Engine::get().cancelInvoke(*this, step); }
-bool Behaviour::isInvoking(std::string_view step) const { return Engine::get().isInvoking(*this, step); }
+void Behaviour::cancelInvoke() { EngineAccess::cancelInvoke(Engine::get(), *this, {}); }
+void Behaviour::cancelInvoke(std::string_view step) { EngineAccess::cancelInvoke(Engine::get(), *this, step); }
+bool Behaviour::isInvoking(std::string_view step) const { return EngineAccess::isInvoking(Engine::get(), *this, step); }
 
-RoutineId Behaviour::startRoutine(Routine routine) { return Engine::get().startRoutine(*this, std::move(routine)); }
-void Behaviour::stopRoutine(RoutineId id) { Engine::get().stopRoutine(id); }
-void Behaviour::stopAllRoutines() { Engine::get().stopRoutines(*this); }
+RoutineId Behaviour::startRoutine(Routine routine) { return EngineAccess::startRoutine(Engine::get(), *this, std::move(routine)); }
+void Behaviour::stopRoutine(RoutineId id) { EngineAccess::stopRoutine(Engine::get(), id); }
+void Behaviour::stopAllRoutines() { EngineAccess::stopRoutines(Engine::get(), *this); }
 
 namespace wait {
 detail::WaitAwaiter seconds(double s) {

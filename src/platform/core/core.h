@@ -1,7 +1,10 @@
 #pragma once
 // The engine core: scene objects and transforms, components and behaviours, handles, events,
-// reflection, timed calls and sequences, scenes, time, log, random and the statics registry.
+// reflection, timed calls and sequences, scenes, time, log and random. It leaves out the JSON
+// library: a file that reads or writes values (a class's reflect(), a dump section) includes
+// codec.h, one that registers statics statics.h.
 #include "platform/core/behaviour.h"
+#include "platform/core/check.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
@@ -13,8 +16,8 @@
 #include "platform/core/routine.h"
 #include "platform/core/screen.h"
 #include "platform/core/scene_object.h"
-#include "platform/core/statics.h"
 #include "platform/core/transform.h"
+#include "platform/core/types.h"
 
 namespace ph {
 void registerCoreClasses();  // nothing to register yet beyond the base classes; kept for symmetry

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 
+#include "platform/core/codec.h"
 #include "platform/core/engine.h"
 #include "platform/core/loader.h"
 #include "platform/core/log.h"

@@ -1,9 +1,10 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/core/check.h"
 #include "platform/core/log.h"
+#include "platform/core/reflection.h"
 
 namespace ph {
 
@@ -27,7 +28,7 @@ LayerMask ProjectSettings::defaultMask() const {
 }
 
 Engine::Engine() {
-  assert(!instance_ && "one engine at a time");
+  PH_DEBUG_CHECK(!instance_, "a second Engine was made while one exists: one engine at a time");
   instance_ = this;
 }
 
@@ -43,7 +44,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::get() {
-  assert(instance_ && "no engine");
+  PH_DEBUG_CHECK(instance_, "Engine::get() with no engine");
   return *instance_;
 }
 bool Engine::hasInstance() { return instance_ != nullptr; }
@@ -51,6 +52,8 @@ bool Engine::hasInstance() { return instance_ != nullptr; }
 // ---------------------------------------------------------------- objects
 
 SceneObject& Engine::createObject(std::string name, Transform* parent) {
+  PH_DEBUG_CHECK(!parent || !parent->object().destroyed(),
+                 "createObject(\"" + name + "\") under the destroyed object '" + parent->object().name() + "'");
   auto o = std::make_unique<SceneObject>(std::move(name));
   SceneObject& ref = *o;
   o->ownedAt_ = owned_.size();
@@ -69,7 +72,7 @@ void Engine::addRoot(Transform& t, bool persistent) {
   if (staging_ && !persistent)
     stagingRoots_.push_back(&t);
   else
-    rootList(persistent).push_back(&t);
+    mutableRootList(persistent).push_back(&t);
 }
 
 void Engine::removeRoot(Transform& t) {
@@ -89,6 +92,7 @@ std::vector<Transform*> Engine::roots() const {
 }
 
 void Engine::keepAcrossLoads(SceneObject& o) {
+  PH_DEBUG_CHECK(!o.destroyed(), "keepAcrossLoads on the destroyed object '" + o.name() + "'");
   SceneObject* root = &o;
   while (root->parentObject()) root = root->parentObject();
   if (root->persistent_) return;
@@ -557,7 +561,7 @@ void Engine::processPendingLoad() {
   }
   Pending p = pending_;
   pending_ = {};
-  const std::string err = loadSceneNow(p.index);
+  const std::string err = replaceScene(p.index);
   if (p.async) {
     p.async->progress = 1.0f;
     p.async->done = true;
@@ -576,6 +580,13 @@ void Engine::unloadScene() {
 }
 
 std::string Engine::loadSceneNow(int index) {
+  // Objects whose steps are running now would be freed under them.
+  if (!PH_DEBUG_CHECK(!inFrame_, "loadSceneNow called from inside a frame; use loadScene"))
+    return "the scene cannot be replaced from inside a frame; use loadScene";
+  return replaceScene(index);
+}
+
+std::string Engine::replaceScene(int index) {
   if (index < 0 || index >= int(buildList_.size()))
     return "scene index " + std::to_string(index) + " is not in the build list";
   const SceneInfo info{index, buildList_[std::size_t(index)]};
@@ -609,6 +620,13 @@ std::string Engine::loadSceneNow(int index) {
 // ---------------------------------------------------------------- the frame
 
 void Engine::frame(float realDt) {
+  // A nested frame would run every step again inside a step, with the lists it walks changing.
+  if (!PH_DEBUG_CHECK(!inFrame_, "frame() called from inside a frame")) return;
+  struct InFrame {
+    bool& flag;
+    explicit InFrame(bool& f) : flag(f) { flag = true; }
+    ~InFrame() { flag = false; }  // also when a step throws
+  } inFrame(inFrame_);
   time_.frameCount++;
   time_.unscaledDeltaTime = realDt;
   time_.realtime += realDt;

@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
-#include "platform/core/reflection.h"
+#include "platform/core/json_fwd.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/types.h"
 
 namespace ph {
+
+class WriteContext;
+struct StepInfo;
 
 struct Time {
   double time = 0;              // game time in seconds; stands still at time scale 0
@@ -111,11 +115,11 @@ class Engine {
   void keepAcrossLoads(SceneObject& o);
   // The single-holder rule: returns true when another live object already holds `key`, and then
   // destroys `o`; else `o` becomes the holder. For "the first one stays, later copies remove themselves".
-  bool removeIfNotFirst(const std::string& key, SceneObject& o);
+  [[nodiscard]] bool removeIfNotFirst(const std::string& key, SceneObject& o);
 
   // Root objects: persistent ones first, then the scene's, in order.
   std::vector<Transform*> roots() const;
-  std::vector<Transform*>& rootList(bool persistent) { return persistent ? persistentRoots_ : sceneRoots_; }
+  const std::vector<Transform*>& rootList(bool persistent) const { return persistent ? persistentRoots_ : sceneRoots_; }
   // Roots of a scene being built aside (inside the scene builder); empty otherwise.
   const std::vector<Transform*>& stagingRoots() const { return stagingRoots_; }
   // First active object of that name (a path "a/b" starts at a root).
@@ -151,8 +155,8 @@ class Engine {
   const SceneInfo& currentScene() const { return current_; }
   // The load takes effect once the current step has ended (at the end of this frame).
   // Returns false (and logs) when the scene is not in the build list.
-  bool loadScene(int index);
-  bool loadScene(std::string_view name);
+  [[nodiscard]] bool loadScene(int index);
+  [[nodiscard]] bool loadScene(std::string_view name);
   // The background variant: the scene is replaced in a later frame.
   std::shared_ptr<AsyncLoad> loadSceneAsync(int index);
   std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
@@ -162,8 +166,9 @@ class Engine {
   void setSceneBuilder(SceneBuilder b) { sceneBuilder_ = std::move(b); }
   using TemplateFactory = std::function<SceneObject*(const TemplateRef&, Transform* parent)>;
   void setTemplateFactory(TemplateFactory f) { templateFactory_ = std::move(f); }
-  // Replaces the current scene now (start-up, tests). Returns "" or what went wrong.
-  std::string loadSceneNow(int index);
+  // Replaces the current scene now (start-up, tests), never from inside a frame: a step running
+  // then would see its own object freed under it. Returns "" or what went wrong.
+  [[nodiscard]] std::string loadSceneNow(int index);
   bool sceneLoadPending() const { return pending_.index >= 0; }
 
   // ---- the frame ----
@@ -175,9 +180,19 @@ class Engine {
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
-  // ---- used by the core's own classes ----
+  bool inFrame() const { return inFrame_; }  // true while frame() runs
+
+  // Every service in the order they were added, read-only: for the dump and the hosts, which
+  // visit them all. Reach one service with system<T>().
+  const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
+
+ private:
+  // The core's own classes (Behaviour, Transform, SceneObject, the loader, the dump) reach the
+  // calls below through EngineAccess in engine_internal.h; nothing else should.
+  friend struct EngineAccess;
   void addRoot(Transform& t, bool persistent);
   void removeRoot(Transform& t);
+  std::vector<Transform*>& mutableRootList(bool persistent) { return persistent ? persistentRoots_ : sceneRoots_; }
   void componentAdded(Component& c);
   void refreshComponent(Component& c, bool objectWentInactive);
   void scheduleInvoke(Behaviour& b, std::string_view step, float delay, float rate);
@@ -188,7 +203,6 @@ class Engine {
   void stopRoutines(const Behaviour& b);
   std::size_t pendingInvokeCount() const { return invokes_.size(); }
 
- private:
   struct Invoke {
     Ref<Behaviour> owner;
     const StepInfo* step;
@@ -218,6 +232,7 @@ class Engine {
   void destroyNow(SceneObject& o);
   void destroyComponentNow(Component& c);
   void processPendingLoad();
+  std::string replaceScene(int index);
   void unloadScene();
   void closeLoadScope();
 
@@ -225,11 +240,6 @@ class Engine {
   Time time_;
   ProjectSettings project_;
   std::vector<std::unique_ptr<System>> systems_;
-
- public:
-  const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
-
- private:
   std::unordered_map<std::type_index, System*> systemsByType_;
 
   std::vector<std::unique_ptr<SceneObject>> owned_;  // every object, in no order; each knows its place
@@ -260,6 +270,7 @@ class Engine {
   TemplateFactory templateFactory_;
   bool appPaused_ = false;
   bool quitRequested_ = false;
+  bool inFrame_ = false;
 };
 
 // Calls `call` on each live behaviour of an object that is not going away. The list is taken

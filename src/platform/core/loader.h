@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/codec.h"
 #include "platform/core/content_files.h"
-#include "platform/core/reflection.h"
 
 namespace ph {
 

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/check.h"
+
 namespace ph {
 
 class Object {
@@ -58,8 +60,9 @@ class Ref {
     Object* o = ObjectRegistry::find(slot_, generation_);
     return o ? static_cast<T*>(o) : nullptr;
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Reaching through an empty handle is a programming error: test it (or use get()) first.
+  T* operator->() const { return checked(); }
+  T& operator*() const { return *checked(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& other) const { return slot_ == other.slot_ && generation_ == other.generation_; }
   bool operator==(const T* other) const { return get() == other; }
@@ -72,6 +75,11 @@ class Ref {
   }
 
  private:
+  T* checked() const {
+    T* p = get();
+    PH_DEBUG_CHECK(p, "a handle used after its object is gone (or never set)");
+    return p;
+  }
   std::uint32_t slot_ = 0;
   std::uint32_t generation_ = 0;
 };

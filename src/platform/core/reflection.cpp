@@ -1,8 +1,10 @@
 #include "platform/core/reflection.h"
 
+#include <charconv>
+#include <cmath>
 #include <map>
 
-#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace ph {
 
@@ -51,87 +53,82 @@ std::vector<const ClassInfo*> ClassRegistry::all() {
   return out;
 }
 
-std::string describeJson(const Json& v) {
-  switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a text";
-    case Json::value_t::array: return "a list";
-    case Json::value_t::object: return "an object";
-    default: return "something else";
-  }
+namespace {
+std::string_view trimmed(std::string_view t) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  return t;
 }
-
-std::string Codec<bool>::read(bool& out, const Json& v, ReadContext&) {
-  if (!v.is_boolean()) return "expected a boolean, got " + describeJson(v);
-  out = v.get<bool>();
-  return {};
+// The whole text as a finite number; false when it is not one.
+bool parseReal(std::string_view t, double& out) {
+  t = trimmed(t);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (t.empty()) return false;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return false;
+  out = v;
+  return true;
 }
+std::string quoted(const std::string& t) { return "\"" + t + "\""; }
+}  // namespace
 
-std::string Codec<int>::read(int& out, const Json& v, ReadContext&) {
-  if (!v.is_number()) return "expected a whole number, got " + describeJson(v);
-  if (v.is_number_float() && v.get<double>() != double(long(v.get<double>())))
-    return "expected a whole number, got " + v.dump();
-  out = int(v.get<double>());
-  return {};
-}
-
-std::string Codec<float>::read(float& out, const Json& v, ReadContext&) {
-  if (!v.is_number()) return "expected a number, got " + describeJson(v);
-  out = v.get<float>();
-  return {};
-}
-
-std::string Codec<std::string>::read(std::string& out, const Json& v, ReadContext&) {
-  if (!v.is_string()) return "expected a text, got " + describeJson(v);
-  out = v.get<std::string>();
-  return {};
-}
-
-std::string Codec<LayerMask>::read(LayerMask& out, const Json& v, ReadContext&) {
-  if (!v.is_array()) return "expected a list of layer names, got " + describeJson(v);
-  LayerMask m{0};
-  for (const auto& e : v) {
-    if (!e.is_string()) return "expected layer names, got " + describeJson(e);
-    const int l = Engine::get().project().physicsLayer(e.get<std::string>());
-    if (l < 0) return "unknown physics layer \"" + e.get<std::string>() + "\"";
-    m.bits |= 1u << l;
-  }
-  out = m;
-  return {};
-}
-
-Json Codec<LayerMask>::write(const LayerMask& v, const WriteContext&) {
-  Json a = Json::array();
-  const auto& names = Engine::get().project().physicsLayers;
-  for (std::size_t i = 0; i < names.size() && i < 32; ++i)
-    if (v.contains(int(i))) a.push_back(names[i]);
-  return a;
-}
-
-std::string Codec<TemplateRef>::read(TemplateRef& out, const Json& v, ReadContext& ctx) {
-  if (v.is_null()) {
-    out = {};
+std::string parseStepArgument(const std::string& text, bool& out) {
+  const std::string_view t = trimmed(text);
+  if (t == "true" || t == "1") {
+    out = true;
     return {};
   }
-  if (v.is_object() && v.contains("template") && v["template"].is_string()) {
-    out.name = v["template"].get<std::string>();
-    out.object.reset();
+  if (t == "false" || t == "0") {
+    out = false;
     return {};
   }
-  if (v.is_string()) {  // a live object of the scene
-    out.name.clear();
-    return Codec<Ref<SceneObject>>::read(out.object, v, ctx);
-  }
-  return "expected {\"template\": NAME} or a reference path, got " + describeJson(v);
+  return "expected true or false, got " + quoted(text);
 }
 
-Json Codec<TemplateRef>::write(const TemplateRef& v, const WriteContext& ctx) {
-  if (!v.name.empty()) return Json{{"template", v.name}};
-  return Codec<Ref<SceneObject>>::write(v.object, ctx);
+std::string parseStepArgument(const std::string& text, std::string& out) {
+  out = text;
+  return {};
+}
+
+std::string parseStepArgument(const std::string& text, double& out) {
+  if (!parseReal(text, out)) return "expected a number, got " + quoted(text);
+  return {};
+}
+
+std::string parseStepArgument(const std::string& text, float& out) {
+  double v = 0;
+  if (!parseReal(text, v)) return "expected a number, got " + quoted(text);
+  if (std::abs(v) > double(std::numeric_limits<float>::max()))
+    return "expected a number between -3.4e38 and 3.4e38, got " + quoted(text);
+  out = float(v);
+  return {};
+}
+
+std::string parseStepInteger(const std::string& text, long long lo, long long hi, long long& out) {
+  const std::string range = "expected a whole number between " + std::to_string(lo) + " and " + std::to_string(hi);
+  std::string_view t = trimmed(text);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  long long v = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (!t.empty() && end == t.data() + t.size()) {
+    if (ec == std::errc() && v >= lo && v <= hi) {
+      out = v;
+      return {};
+    }
+    return range + ", got " + quoted(text);  // digits only, but out of range
+  }
+  // "3.0" and "1e2" are whole numbers written otherwise.
+  double d = 0;
+  if (!parseReal(text, d) || d != std::trunc(d)) return "expected a whole number, got " + quoted(text);
+  // 2^63 itself does not fit a long long, although double(LLONG_MAX) rounds to it.
+  if (d < double(lo) || d > double(hi) || std::abs(d) >= 0x1p63) return range + ", got " + quoted(text);
+  out = static_cast<long long>(d);
+  return {};
+}
+
+void logBadStepArgument(const std::string& className, const std::string& step, const std::string& problem) {
+  log::error(className + "." + step + ": " + problem + "; the step is not called");
 }
 
 }  // namespace ph

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
+#include "platform/core/check.h"
+#include "platform/core/engine_internal.h"
 #include "platform/core/reflection.h"
 
 namespace ph {
@@ -37,16 +38,20 @@ void SceneObject::setActive(bool on) {
 void SceneObject::refreshActivity() {
   const bool active = activeInHierarchy();
   // Components of this object first, then the children, as the hierarchy is listed.
-  for (std::size_t i = 0; i < components_.size(); ++i) Engine::get().refreshComponent(*components_[i], !active);
+  for (std::size_t i = 0; i < components_.size(); ++i) EngineAccess::refreshComponent(Engine::get(), *components_[i], !active);
   const auto children = transform_.children();  // a callback may re-parent
   for (Transform* c : children) c->object().refreshActivity();
 }
 
 Component& SceneObject::attach(std::unique_ptr<Component> c) {
+  PH_DEBUG_CHECK(c && !c->owner_, "attach: a component that is empty or already on an object, to '" + name_ + "'");
+  // It would never be created, and a component added while the object's own go is under way
+  // would change the list being walked.
+  PH_DEBUG_CHECK(!destroyed(), "a component added to the destroyed object '" + name_ + "'");
   c->owner_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
-  Engine::get().componentAdded(ref);
+  EngineAccess::componentAdded(Engine::get(), ref);
   return ref;
 }
 
@@ -56,7 +61,7 @@ const std::string& Component::name() const { return owner_->name(); }
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (owner_) Engine::get().refreshComponent(*this, false);
+  if (owner_) EngineAccess::refreshComponent(Engine::get(), *this, false);
 }
 
 std::vector<std::size_t> hierarchyPath(const SceneObject& o) {

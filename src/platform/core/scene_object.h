@@ -31,7 +31,8 @@ class SceneObject final : public Object {
   void setActive(bool on);
   bool persistent() const;  // kept across scene loads
 
-  // Components in the order they were added.
+  // Components in the order they were added. Adding one to a destroyed object is a programming
+  // error (debug builds stop on it).
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   template <class T, class... A>
   T& addComponent(A&&... args) {
@@ -79,11 +80,11 @@ class SceneObject final : public Object {
     return nullptr;
   }
 
-  // Called by the engine when activity may have changed below this object.
-  void refreshActivity();
-
  private:
   friend class Engine;
+  friend class Transform;
+  // Tells the components below that activity may have changed (setActive, setParent).
+  void refreshActivity();
   template <class T>
   void collect(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;

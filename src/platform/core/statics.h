@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/reflection.h"
+#include "platform/core/codec.h"
 
 namespace ph {
 

@@ -5,7 +5,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/engine.h"
+#include "platform/core/check.h"
+#include "platform/core/engine_internal.h"
 #include "platform/core/scene_object.h"
 
 namespace ph {
@@ -98,11 +99,17 @@ void Transform::detachFromParent() {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
   } else {
-    Engine::get().removeRoot(*this);
+    EngineAccess::removeRoot(Engine::get(), *this);
   }
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
+  // An object on its way out goes with its hierarchy; one put under a dying object would go with
+  // it unasked, or, while the destruction is under way, keep a parent that is freed.
+  PH_DEBUG_CHECK(!owner_->destroyed() || (parent && parent->object().destroyed()),
+                 "setParent on the destroyed object '" + object().name() + "'");
+  PH_DEBUG_CHECK(!parent || !parent->object().destroyed() || owner_->destroyed(),
+                 "setParent of '" + object().name() + "' to the destroyed object '" + parent->object().name() + "'");
   if (parent == parent_ && parent) return;
   if (parent && parent->isChildOf(this)) return;  // would make a cycle
   const glm::vec3 wp = position();
@@ -115,7 +122,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (parent) {
     parent->children_.push_back(this);
   } else {
-    Engine::get().addRoot(*this, owner_->persistent());
+    EngineAccess::addRoot(Engine::get(), *this, owner_->persistent());
     // A child of an object kept across loads stays kept when it becomes a root of its own.
     if (wasPersistent && !owner_->persistent()) Engine::get().keepAcrossLoads(*owner_);
   }
@@ -137,7 +144,7 @@ std::size_t Transform::siblingIndex() const {
 }
 
 void Transform::setSiblingIndex(std::size_t index) {
-  auto& list = parent_ ? parent_->children_ : Engine::get().rootList(owner_->persistent());
+  auto& list = parent_ ? parent_->children_ : EngineAccess::rootList(Engine::get(), owner_->persistent());
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);

@@ -45,6 +45,8 @@ class Transform final : public Object {
   // Hierarchy. Children are ordered; index 0 is drawn and listed first.
   Transform* parent() const { return parent_; }
   // Keeps the world position, rotation and scale when worldPositionStays, else the local ones.
+  // A parent below this transform is refused (a cycle). Moving a destroyed object, or parenting a
+  // live one to a destroyed object, is a programming error (debug builds stop on it).
   void setParent(Transform* parent, bool worldPositionStays = true);
   std::size_t childCount() const { return children_.size(); }
   Transform* child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }

@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include "platform/core/codec.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>

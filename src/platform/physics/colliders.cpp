@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/codec.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/shape_math.h"

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/reflection.h"
+#include "platform/core/types.h"
 
 namespace ph {
 

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/codec.h"
 #include "platform/core/dump.h"
 #include "platform/core/random.h"
 #include "platform/core/screen.h"

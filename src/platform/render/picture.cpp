@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/core/codec.h"
 #include "platform/core/content_files.h"
 #include "platform/render/render.h"
 #include "platform/render/render_internal.h"

@@ -13,6 +13,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflection.h"
+#include "platform/core/types.h"
 
 namespace ph {
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "platform/core/codec.h"
 #include "platform/core/log.h"
 
 namespace ph {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 
+#include "platform/core/codec.h"
 #include "platform/core/log.h"
 #include "platform/tween/tween_record.h"
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/codec.h"
 #include "platform/core/loader.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui_internal.h"

@@ -11,6 +11,7 @@
 #include "platform/core/event.h"
 #include "platform/core/instance_list.h"
 #include "platform/core/reflection.h"
+#include "platform/core/types.h"
 #include "platform/render/render.h"
 
 namespace ph {

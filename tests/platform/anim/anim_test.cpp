@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/anim/anim.h"
+#include "platform/core/codec.h"
 #include "platform/core/core.h"
 #include "platform/core/dump.h"
 #include "platform/core/loader.h"

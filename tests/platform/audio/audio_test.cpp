@@ -1,4 +1,5 @@
 #include "platform/audio/audio.h"
+#include "platform/core/codec.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

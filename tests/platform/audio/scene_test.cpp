@@ -5,9 +5,11 @@
 #include <fstream>
 
 #include "platform/audio/audio.h"
+#include "platform/core/codec.h"
 #include "platform/core/dump.h"
 #include "platform/core/loader.h"
 #include "platform/core/log.h"
+#include "platform/core/reflection.h"
 #include "support/scratch_dir.h"
 
 namespace ph::test {

@@ -1,5 +1,7 @@
 #include "platform/core/probes.h"
 
+#include "platform/core/codec.h"
+
 #include <unistd.h>
 
 #include <fstream>

@@ -1,7 +1,10 @@
 // Scene loads from content, persistent objects, the single-holder rule and copies.
 #include <gtest/gtest.h>
 
+#include "platform/core/codec.h"
+#include "platform/core/engine_internal.h"
 #include "platform/core/probes.h"
+#include "platform/core/reflection.h"
 
 namespace ph::test {
 namespace {
@@ -14,7 +17,7 @@ class Loader : public Behaviour {
   void update() override {
     if (asked) return;
     asked = true;
-    Engine::get().loadScene(scene);
+    EXPECT_TRUE(Engine::get().loadScene(scene));
     journal().push_back(Engine::get().find("marker") ? "asked:still here" : "asked:gone");
   }
 };
@@ -78,10 +81,10 @@ TEST_F(Scenes, TimedCallsAndSequencesGoWithTheirScene) {
   auto& f = m->addComponent<Forever>();
   f.startRoutine(f.loop());
   engine.frame(0.1f);
-  ASSERT_EQ(engine.pendingInvokeCount(), 1u);
+  ASSERT_EQ(EngineAccess::pendingInvokeCount(engine), 1u);
   ASSERT_EQ(engine.loadSceneNow(1), "");  // the same scene again: a fresh copy
   engine.frame(0.1f);
-  EXPECT_EQ(engine.pendingInvokeCount(), 0u);
+  EXPECT_EQ(EngineAccess::pendingInvokeCount(engine), 0u);
   for (int i = 0; i < 60; ++i) engine.frame(0.1f);
   EXPECT_EQ(std::count(journal().begin(), journal().end(), "second-marker:ping"), 0);
 }

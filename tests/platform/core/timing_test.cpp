@@ -1,6 +1,7 @@
 // Timed calls and timed sequences against game time, real time and time scale 0; events.
 #include <gtest/gtest.h>
 
+#include "platform/core/engine_internal.h"
 #include "platform/core/probes.h"
 
 namespace ph::test {
@@ -95,10 +96,10 @@ TEST_F(Timing, SequencesStopWithTheirObjectAndTimedCallsGoWithTheirBehaviour) {
   frames(2);
   EXPECT_EQ(l.steps, before);               // not resumed
   EXPECT_FALSE(l.startRoutine(Routine{}));  // an empty sequence starts nothing
-  EXPECT_GT(engine.pendingInvokeCount(), 0u);
+  EXPECT_GT(EngineAccess::pendingInvokeCount(engine), 0u);
   engine.destroy(o);
   frames(2);
-  EXPECT_EQ(engine.pendingInvokeCount(), 0u);
+  EXPECT_EQ(EngineAccess::pendingInvokeCount(engine), 0u);
 }
 
 TEST_F(Timing, StartingASequenceOnAnInactiveObjectWarnsAndDoesNothing) {
@@ -120,7 +121,7 @@ TEST_F(Timing, StartingASequenceOnAnInactiveObjectWarnsAndDoesNothing) {
 TEST_F(Timing, UnknownStepIsWarnedAndSkipped) {
   auto& r = engine.createObject("r").addComponent<Recorder>();
   r.invoke("NoSuchStep", 0.1f);
-  EXPECT_EQ(engine.pendingInvokeCount(), 0u);
+  EXPECT_EQ(EngineAccess::pendingInvokeCount(engine), 0u);
   EXPECT_TRUE(log::contains("Recorder.NoSuchStep"));
 }
 

@@ -102,7 +102,7 @@ TEST_F(RuntimeTest, NetworkReachabilityFollowsTheOption) {
 TEST_F(RuntimeTest, ContentErrorsWhileRunningAreCountedAndTheSceneStays) {
   Runtime rt(options, {});
   ASSERT_EQ(rt.start("good"), "");
-  rt.engine().loadScene("broken");
+  ASSERT_TRUE(rt.engine().loadScene("broken"));  // in the build list; its file fails to build
   rt.engine().frame(1.0f / 60.0f);
   EXPECT_EQ(rt.contentErrors(), 1);
   EXPECT_EQ(rt.engine().currentScene().name, "good");

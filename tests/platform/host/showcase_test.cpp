@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/audio/audio.h"
+#include "platform/core/codec.h"
 #include "platform/core/core.h"
 #include "platform/core/log.h"
 #include "platform/host/check.h"

@@ -1,6 +1,7 @@
 // Pictures in data: every form INTERFACES.md allows, what comes back out, and what is refused.
 #include <limits>
 
+#include "platform/core/codec.h"
 #include "platform/render/render_fixture.h"
 #include "support/scratch_dir.h"
 

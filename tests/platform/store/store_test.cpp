@@ -1,3 +1,4 @@
+#include "platform/core/codec.h"
 #include "platform/store/store.h"
 
 #include <gtest/gtest.h>

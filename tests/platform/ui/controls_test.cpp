@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/core/codec.h"
 #include "ui_fixture.h"
 
 namespace ph::test {
