@@ -149,7 +149,7 @@ std::string parseSynth(const Json& v, Synth& out) {
   bool known = false;
   for (Waveform c : {Waveform::Sine, Waveform::Square, Waveform::Triangle, Waveform::Saw, Waveform::Noise})
     if (w.is_string() && w.get<std::string>() == waveformName(c)) out.waveform = c, known = true;
-  if (!known) return "unknown waveform " + w.dump() + " (sine, square, triangle, saw or noise)";
+  if (!known) return "unknown waveform " + w.dump(-1, ' ', false, Json::error_handler_t::replace) + " (sine, square, triangle, saw or noise)";
   const bool noise = out.waveform == Waveform::Noise;
 
   if (v.contains("envelope")) {

@@ -110,13 +110,26 @@ int keyRank(const std::string& key) {
   return key == "log" ? 1000 : 500;
 }
 
+// A plain value as it is: texts keep their bytes, valid or not, until print() writes them.
+nlohmann::ordered_json plain(const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::null: return nullptr;
+    case Json::value_t::boolean: return j.get<bool>();
+    case Json::value_t::number_integer: return j.get<std::int64_t>();
+    case Json::value_t::number_unsigned: return j.get<std::uint64_t>();
+    case Json::value_t::number_float: return j.get<double>();
+    case Json::value_t::string: return j.get<std::string>();
+    default: return nlohmann::ordered_json::parse(j.dump(-1, ' ', false, Json::error_handler_t::replace));
+  }
+}
+
 nlohmann::ordered_json ordered(const Json& j, bool reorder) {
   if (j.is_array()) {
     nlohmann::ordered_json a = nlohmann::ordered_json::array();
     for (const auto& e : j) a.push_back(ordered(e, reorder));
     return a;
   }
-  if (!j.is_object()) return nlohmann::ordered_json::parse(j.dump());
+  if (!j.is_object()) return plain(j);
   // Only the dump's own levels are reordered; component fields keep their (sorted) names.
   const bool mine = reorder && (j.contains("frame") || j.contains("path"));
   std::vector<std::string> keys;
@@ -128,6 +141,10 @@ nlohmann::ordered_json ordered(const Json& j, bool reorder) {
   for (const auto& k : keys) o[k] = ordered(j.at(k), mine && (k == "objects"));
   return o;
 }
+// Bytes that are not UTF-8 (a file name or a parse error quoted in the log) are written as U+FFFD:
+// the dump never fails on text it did not make.
+std::string text(const nlohmann::ordered_json& j) { return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace); }
+
 // Two-space indent; short lists of plain values (positions, colours) stay on one line.
 void print(const nlohmann::ordered_json& j, std::string& out, int indent) {
   const std::string pad(std::size_t(indent + 2), ' ');
@@ -142,7 +159,7 @@ void print(const nlohmann::ordered_json& j, std::string& out, int indent) {
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (!first) out += ",\n";
       first = false;
-      out += pad + nlohmann::ordered_json(it.key()).dump() + ": ";
+      out += pad + text(nlohmann::ordered_json(it.key())) + ": ";
       print(it.value(), out, indent + 2);
     }
     out += "\n" + close + "}";
@@ -151,7 +168,7 @@ void print(const nlohmann::ordered_json& j, std::string& out, int indent) {
     if (j.empty() || flat) {
       out += "[";
       for (std::size_t i = 0; i < j.size(); ++i)
-        out += (i ? ", " : "") + j[i].dump(-1, ' ', false, Json::error_handler_t::replace);
+        out += (i ? ", " : "") + text(j[i]);
       out += "]";
       return;
     }
@@ -163,7 +180,7 @@ void print(const nlohmann::ordered_json& j, std::string& out, int indent) {
     }
     out += close + "]";
   } else {
-    out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += text(j);
   }
 }
 }  // namespace

@@ -158,8 +158,8 @@ class Engine {
   [[nodiscard]] bool loadScene(int index);
   [[nodiscard]] bool loadScene(std::string_view name);
   // The background variant: the scene is replaced in a later frame.
-  std::shared_ptr<AsyncLoad> loadSceneAsync(int index);
-  std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+  [[nodiscard]] std::shared_ptr<AsyncLoad> loadSceneAsync(int index);  // null when not in the build list
+  [[nodiscard]] std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
   // Builds the objects of a scene into the (empty) current scene; set by the content loader.
   // Returns "" or what went wrong; on failure the scene stays empty.
   using SceneBuilder = std::function<std::string(const SceneInfo&)>;

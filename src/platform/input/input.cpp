@@ -1,10 +1,10 @@
 #include "platform/input/input.h"
 
-#include "platform/core/codec.h"
-
 #include <algorithm>
 #include <cctype>
 #include <string>
+
+#include "platform/core/codec.h"
 
 namespace ph {
 

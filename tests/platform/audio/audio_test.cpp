@@ -1,5 +1,4 @@
 #include "platform/audio/audio.h"
-#include "platform/core/codec.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/core/codec.h"
 #include "platform/core/log.h"
 #include "support/scratch_dir.h"
 

@@ -2,6 +2,9 @@
 // and each kind of content error naming its place.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/core/dump.h"
 #include "platform/core/loading_fixture.h"
 
@@ -107,6 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
                R"(scenes/first.json: /a: Probe.count: expected a whole number, got a text)"},
         Broken{"fraction for int", R"([{"name": "a", "components": [{"type": "Probe", "count": 2.5}]}])",
                R"(scenes/first.json: /a: Probe.count: expected a whole number, got 2.5)"},
+        Broken{"float beyond a float's range", R"([{"name": "a", "components": [{"type": "Probe", "speed": 1e39}]}])",
+               R"(scenes/first.json: /a: Probe.speed: expected a number between -3.4e38 and 3.4e38, got 1e+39)"},
+        Broken{"int beyond an int's range", R"([{"name": "a", "components": [{"type": "Probe", "count": 4294967296}]}])",
+               R"(scenes/first.json: /a: Probe.count: expected a whole number between -2147483648 and 2147483647, got 4294967296)"},
+        Broken{"int given with an exponent beyond range",
+               R"([{"name": "a", "components": [{"type": "Probe", "count": 1e10}]}])",
+               R"(scenes/first.json: /a: Probe.count: expected a whole number between -2147483648 and 2147483647, got 10000000000.0)"},
+        Broken{"colour channel beyond range",
+               R"([{"name": "a", "components": [{"type": "Probe", "color": [1, 1, 1e39, 1]}]}])",
+               R"(scenes/first.json: /a: Probe.color: item 2: expected a number between -3.4e38 and 3.4e38, got 1e+39)"},
+        Broken{"position beyond range", R"([{"name": "a", "position": [0, 1e39]}])",
+               R"(scenes/first.json: /a: position: item 1: expected a number between -3.4e38 and 3.4e38, got 1e+39)"},
         Broken{"bad enum", R"([{"name": "a", "components": [{"type": "Probe", "mode": "wild"}]}])",
                R"(scenes/first.json: /a: Probe.mode: expected one of "calm", "busy", got a text)"},
         Broken{"bad list item", R"([{"name": "a", "components": [{"type": "Probe", "list": [1, true]}]}])",
@@ -262,6 +277,20 @@ TEST_F(Loading, DumpListsObjectsInHierarchyOrderWithPathsLikeTheLoader) {
   EXPECT_EQ(probe["speed"], 0.3);  // rounded, not 0.30000001192
   EXPECT_EQ(d["scene"]["name"], "first");
   EXPECT_EQ(findByPath("/room/p[1]"), &engine.roots()[0]->child(1)->object());
+}
+
+TEST_F(Loading, DumpWritesTextThatIsNotUtf8WithReplacementCharacters) {
+  // A warning that quotes a file's raw byte, and an object named in Latin-1 by code.
+  log::warning("sounds.json: unknown clip \"pop\xff\"");
+  engine.createObject("caf\xe9");
+  const std::string file = content.path("state.json");
+  ASSERT_EQ(writeJson(dumpState(engine), file), "");
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("unknown clip \\\"pop\xEF\xBF\xBD\\\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"/caf\xEF\xBF\xBD\""), std::string::npos) << text;
+  Json parsed;
+  EXPECT_NO_THROW(parsed = Json::parse(text));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "platform/core/probes.h"
 
-#include "platform/core/codec.h"
-
 #include <unistd.h>
 
 #include <fstream>
+
+#include "platform/core/codec.h"
 
 namespace ph::test {
 
