@@ -49,7 +49,6 @@ class Behaviour : public Component {
  private:
   friend class Engine;
   bool started_ = false;
-  bool inUpdateList_ = false;
 };
 
 }  // namespace ph

@@ -104,14 +104,14 @@ void Transform::detachFromParent() {
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_ && parent) return;
+  if (parent && parent->isChildOf(this)) return;  // would make a cycle
   // An object on its way out goes with its hierarchy; one put under a dying object would go with
   // it unasked, or, while the destruction is under way, keep a parent that is freed.
   PH_DEBUG_CHECK(!owner_->destroyed() || (parent && parent->object().destroyed()),
                  "setParent on the destroyed object '" + object().name() + "'");
   PH_DEBUG_CHECK(!parent || !parent->object().destroyed() || owner_->destroyed(),
                  "setParent of '" + object().name() + "' to the destroyed object '" + parent->object().name() + "'");
-  if (parent == parent_ && parent) return;
-  if (parent && parent->isChildOf(this)) return;  // would make a cycle
   const glm::vec3 wp = position();
   const glm::quat wr = rotation();
   const glm::vec3 ws = lossyScale();
