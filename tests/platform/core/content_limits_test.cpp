@@ -32,7 +32,7 @@ TEST_F(Limits, TheDeepestHierarchyAllowedLoadsDumpsCopiesAndGoes) {
   SceneObject& root = engine.roots()[0]->object();
   EXPECT_NE(engine.instantiate(TemplateRef{"", &root}), nullptr);  // a root copy: 256 levels still
   engine.destroy(root);
-  engine.loadSceneNow(0);  // the next load tears the rest down
+  EXPECT_EQ(engine.loadSceneNow(0), "");  // the next load tears the rest down
 }
 
 TEST_F(Limits, ACopyThatWouldStandTooDeepIsRefused) {
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "scenes.json: scenes: \"../../secret\" is not a scene name (no \"..\", \"/\" or \"\\\" in it)\n"
                 "scenes.json: scenes: \"rooms/attic\" is not a scene name (no \"..\", \"/\" or \"\\\" in it)"},
         BadFile{"gravity beyond a float", "project.json", R"({"gravity": [0, -1e39]})",
-                "project.json: gravity: expected numbers from -1e6 to 1e6"}));
+                "project.json: gravity: item 1: expected a number between -3.4e38 and 3.4e38, got -1e+39"}));
 
 TEST(ContentFolder, AMissingFolderIsNamedAsSuch) {
   Engine engine;

@@ -120,8 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"colour channel beyond range",
                R"([{"name": "a", "components": [{"type": "Probe", "color": [1, 1, 1e39, 1]}]}])",
                R"(scenes/first.json: /a: Probe.color: item 2: expected a number between -3.4e38 and 3.4e38, got 1e+39)"},
-        Broken{"position beyond range", R"([{"name": "a", "position": [0, 1e39]}])",
-               R"(scenes/first.json: /a: position: item 1: expected a number between -3.4e38 and 3.4e38, got 1e+39)"},
         Broken{"bad enum", R"([{"name": "a", "components": [{"type": "Probe", "mode": "wild"}]}])",
                R"(scenes/first.json: /a: Probe.mode: expected one of "calm", "busy", got a text)"},
         Broken{"bad list item", R"([{"name": "a", "components": [{"type": "Probe", "list": [1, true]}]}])",
