@@ -1,6 +1,5 @@
 // The Animator service: advances every live player once a frame, in creation order.
 #include <algorithm>
-#include <cassert>
 
 #include "platform/anim/anim.h"
 #include "platform/core/codec.h"
@@ -8,11 +7,7 @@
 namespace ph {
 
 Animator& Animator::install(Engine& engine) {
-  if (auto* a = engine.system<Animator>()) return *a;
-  // Players created before it never signed on, so they would stand still.
-  assert(std::ranges::none_of(engine.findAll<AnimationPlayer>(), &AnimationPlayer::isActiveAndEnabled) &&
-         "the Animator is installed after players went live");
-  return engine.addSystem(std::make_unique<Animator>());
+  return installBeforeLive<Animator, AnimationPlayer>(engine, "the Animator is installed after players went live");
 }
 
 Animator* Animator::current() { return Engine::hasInstance() ? Engine::get().system<Animator>() : nullptr; }

@@ -2,7 +2,6 @@
 // The engine: owns every scene object, runs the lifecycle and the frame's core stages, keeps the
 // time, the build list and scene loading, timed calls and timed sequences.
 // One Engine exists at a time; tests make a fresh one each.
-#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/check.h"
 #include "platform/core/json_fwd.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/types.h"
@@ -92,7 +92,8 @@ class Engine {
   // Adds a service; it runs in every stage after the services added before it. One of a type.
   template <class T>
   T& addSystem(std::unique_ptr<T> s) {
-    assert(!system<T>() && "a second service of one type: the first would run unreachable");
+    if (!PH_DEBUG_CHECK(!system<T>(), "a second service of one type: the first would run unreachable"))
+      return *system<T>();
     T& ref = *s;
     systemsByType_[typeid(T)] = s.get();
     systems_.push_back(std::move(s));
@@ -272,6 +273,18 @@ class Engine {
   bool quitRequested_ = false;
   bool inFrame_ = false;
 };
+
+// The install rule of a service whose components sign on to it when they go live (colliders,
+// animation players, effects): one service of a type, added before any of those is live, since
+// one made live earlier never signed on and would be missed for good.
+template <class Service, class SignsOn>
+Service& installBeforeLive(Engine& engine, const char* what) {
+  if (Service* s = engine.system<Service>()) return *s;
+  bool anyLive = false;
+  for (SignsOn* c : engine.findAll<SignsOn>()) anyLive = anyLive || c->isActiveAndEnabled();
+  (void)PH_DEBUG_CHECK(!anyLive, what);
+  return engine.addSystem(std::make_unique<Service>());
+}
 
 // Calls `call` on each live behaviour of an object that is not going away. The list is taken
 // first, so a call may add or remove components.

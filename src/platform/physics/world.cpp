@@ -508,11 +508,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::install(Engine& engine) {
-  if (PhysicsWorld* w = engine.system<PhysicsWorld>()) return *w;
-  // Colliders live before it never signed on, so every query would miss them.
-  assert(std::ranges::none_of(engine.findAll<Collider>(), &Collider::isActiveAndEnabled) &&
-         "the physics service is installed after colliders went live");
-  return engine.addSystem(std::make_unique<PhysicsWorld>());
+  return installBeforeLive<PhysicsWorld, Collider>(engine, "the physics service is installed after colliders went live");
 }
 
 PhysicsWorld* PhysicsWorld::current() { return Engine::hasInstance() ? Engine::get().system<PhysicsWorld>() : nullptr; }

@@ -1,7 +1,6 @@
 // The drawing components: sprites, the camera, line drawers, world text and particle effects,
 // their data declarations, the sorting rule and the dump's "sprites".
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -359,11 +358,7 @@ void RenderSystem::animation() {
 }
 
 RenderSystem& RenderSystem::install(Engine& engine) {
-  if (RenderSystem* rs = engine.system<RenderSystem>()) return *rs;
-  // Effects enabled before it never signed on, so they would stand still.
-  assert(std::ranges::none_of(engine.findAll<ParticleEffect>(), &ParticleEffect::isActiveAndEnabled) &&
-         "the render service is installed after effects went live");
-  return engine.addSystem(std::make_unique<RenderSystem>());
+  return installBeforeLive<RenderSystem, ParticleEffect>(engine, "the render service is installed after effects went live");
 }
 
 RenderSystem* RenderSystem::current() { return Engine::hasInstance() ? Engine::get().system<RenderSystem>() : nullptr; }
