@@ -1,6 +1,7 @@
 // The sound_test scene end to end: a headless run whose script taps the sound button, and the
 // music holder across real scene loads.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -45,8 +46,9 @@ class SoundTestScene : public ::testing::Test {
  protected:
   void SetUp() override {
     ph::Statics::resetAll();  // the button states of earlier tests in this program
-    out = fs::temp_directory_path() /
-          ("playhouse-sound-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // One folder per test and process: two runs of the suite may share the machine.
+    out = fs::temp_directory_path() / ("playhouse-sound-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(out);
     fs::create_directories(out);
   }
