@@ -19,8 +19,8 @@ std::string num(float v) {
 }
 
 std::string unknownKeys(const Json& obj, std::initializer_list<const char*> known) {
-  for (const auto& [key, value] : obj.items()) {
-    (void)value;
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    const std::string& key = it.key();
     if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
       return "unknown key \"" + key + "\"";
   }
