@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/emulator.h"
 #include "support/scratch_dir.h"
 
 namespace ph::test {
@@ -33,10 +34,12 @@ Outcome runPlayhouse(const std::vector<std::string>& args, const std::vector<std
     for (const auto& name : unset) ::unsetenv(name.c_str());
     std::FILE* f = std::freopen(log.c_str(), "w", stdout);
     if (!f || ::dup2(::fileno(stdout), 2) < 0) ::_exit(127);
-    std::vector<char*> argv{const_cast<char*>(PH_PLAYHOUSE)};
+    std::vector<char*> argv;
+    if (*kEmulator) argv.push_back(const_cast<char*>(kEmulator));
+    argv.push_back(const_cast<char*>(PH_PLAYHOUSE));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execv(PH_PLAYHOUSE, argv.data());
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   Outcome out;

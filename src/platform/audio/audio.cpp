@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/audio/backend.h"
 #include "platform/audio/sounds.h"
 #include "platform/core/codec.h"
+#include "platform/core/files.h"
 #include "platform/core/loader.h"
 #include "platform/core/log.h"
 
@@ -308,8 +308,7 @@ namespace {
 // Reads content/sounds.json; `present` is false when the folder has none.
 std::vector<std::string> readTable(const std::string& contentDir, Json& table, bool& present) {
   const std::filesystem::path path = std::filesystem::path(contentDir) / "sounds.json";
-  std::error_code ec;
-  present = std::filesystem::exists(path, ec);
+  present = files::kind(path.string()) != files::Kind::None;
   table = Json::object();
   if (!present) return {};
   if (std::string err = readJsonFile(path.string(), "sounds.json", table); !err.empty()) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/backend.h"
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 
 namespace ph::audio_backend {
@@ -175,7 +176,11 @@ class Mixer final : public Backend {
     if (failed_.count(clip.name)) return nullptr;
     Mix_Chunk* chunk = nullptr;
     if (!clip.file.empty()) {
-      chunk = Mix_LoadWAV(clip.file.c_str());
+      // Read through the file layer, so a phone reads the sound from the app package.
+      if (std::string bytes; files::read(clip.file, bytes))
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+      else
+        Mix_SetError("the file %s cannot be read", clip.file.c_str());
     } else if (auto pcm = sound::library().pcm(clip)) {
       const std::vector<unsigned char> wav = wavBytes(*pcm);
       chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);

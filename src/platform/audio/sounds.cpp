@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 
 #include "platform/core/content_files.h"
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 
 namespace ph::sound {
@@ -256,9 +256,9 @@ std::vector<float> synthesise(const Synth& s) {
 }
 
 float fileLength(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return error = "cannot read the file", -1.0f;
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!files::read(path, bytes)) return error = "cannot read the file", -1.0f;
+  const std::vector<unsigned char> data(bytes.begin(), bytes.end());
   if (data.size() >= 4 && std::memcmp(data.data(), "OggS", 4) == 0) return oggLength(data, error);
   if (data.size() >= 12 && std::memcmp(data.data(), "RIFF", 4) == 0 && std::memcmp(data.data() + 8, "WAVE", 4) == 0) {
     SDL_AudioSpec spec;
@@ -297,13 +297,12 @@ std::vector<std::string> parseTable(const Json& table, const std::string& sounds
         std::string ext = std::filesystem::path(name).extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
         c.file = (std::filesystem::path(soundsDir) / name).string();
-        std::error_code ec;
         std::string inside;
         if (std::string outside = contentFilePath("", "sounds", name, inside); !outside.empty())
           c.problem = "the file " + outside, c.file.clear();
         else if (ext != ".ogg" && ext != ".wav")
           c.problem = "the file \"" + name + "\" is neither .ogg nor .wav";
-        else if (!std::filesystem::is_regular_file(c.file, ec))
+        else if (files::kind(c.file) != files::Kind::File)
           c.problem = "no file \"" + name + "\" in sounds/";
       }
     } else {

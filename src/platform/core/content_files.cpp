@@ -3,11 +3,10 @@
 #include "platform/core/content_files.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "platform/core/loader_internal.h"
 
 namespace ph {
@@ -59,11 +58,8 @@ std::string shortReason(std::string why) {
 }  // namespace
 
 std::string readJsonFile(const std::string& file, const std::string& label, Json& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return label + ": cannot be read (no such file?)";
-  std::stringstream buf;
-  buf << in.rdbuf();
-  const std::string text = buf.str();
+  std::string text;
+  if (!files::read(file, text)) return label + ": cannot be read (no such file?)";
   Json parsed;
   PositionedParser parser(parsed);
   std::size_t at = 0;
@@ -112,18 +108,16 @@ std::string ContentLoader::label(const std::string& file) const {
 }
 
 std::string ContentLoader::folderProblem() const {
-  std::error_code ec;
-  const auto status = fs::status(dir_, ec);
-  if (!fs::exists(status)) return dir_ + ": the content folder does not exist";
-  if (!fs::is_directory(status)) return dir_ + ": the content folder is not a folder";
+  const files::Kind kind = files::kind(dir_);
+  if (kind == files::Kind::None) return dir_ + ": the content folder does not exist";
+  if (kind != files::Kind::Folder) return dir_ + ": the content folder is not a folder";
   return {};
 }
 
 std::string ContentLoader::loadProject(Engine& engine) const {
   if (std::string e = folderProblem(); !e.empty()) return e;
   const std::string file = dir_ + "/project.json";
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return {};
+  if (files::kind(file) == files::Kind::None) return {};
   Json j;
   const std::string lab = label(file);
   if (std::string err = readJsonFile(file, lab, j); !err.empty()) return err;
@@ -210,11 +204,10 @@ std::string ContentLoader::sceneFile(const std::string& sceneName) const {
 }
 
 int ContentLoader::addSceneFile(Engine& engine, const std::string& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return -1;
+  if (files::kind(path) != files::Kind::File) return -1;
   const std::string stem = fs::path(path).stem().string();
   const int known = engine.sceneIndex(stem);
-  if (known >= 0 && fs::equivalent(sceneFile(stem), path, ec)) return known;
+  if (known >= 0 && files::same(sceneFile(stem), path)) return known;
   // A file outside the build list joins it at the end, so the fixed indices stay where they are.
   const std::string name = known >= 0 ? path : stem;
   const int again = engine.sceneIndex(name);
@@ -229,10 +222,9 @@ const Json* ContentLoader::templateJson(const std::string& name, std::string& er
   if (it == templates_.end()) {
     CachedTemplate t;
     const std::string file = dir_ + "/templates/" + name + ".json";
-    std::error_code ec;
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
       t.error = "not a template name";
-    else if (!fs::exists(file, ec))
+    else if (files::kind(file) == files::Kind::None)
       t.error = "no such template (" + label(file) + ")";
     else
       t.error = readJsonFile(file, label(file), t.json);

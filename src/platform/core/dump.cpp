@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <map>
 
 #include "platform/core/codec.h"
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "platform/core/loader.h"
 #include "platform/core/log.h"
 #include "platform/core/statics.h"
@@ -186,13 +186,10 @@ void print(const nlohmann::ordered_json& j, std::string& out, int indent) {
 }  // namespace
 
 std::string writeJson(const Json& j, const std::string& file) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return file + ": cannot be written";
   std::string text;
   print(ordered(j, true), text, 0);
-  out << text << "\n";
-  out.close();
-  if (!out) return file + ": cannot be written";
+  text += "\n";
+  if (!files::write(file, text)) return file + ": cannot be written";
   return {};
 }
 

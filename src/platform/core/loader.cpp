@@ -2,20 +2,17 @@
 // scene-data rules applied to what was built.
 #include "platform/core/loader.h"
 
-#include <filesystem>
-
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "platform/core/loader_internal.h"
 #include "platform/core/log.h"
 
 namespace ph {
-namespace fs = std::filesystem;
 
 std::vector<std::string> ContentLoader::buildScene(const std::string& file, std::vector<SceneObject*>* roots) {
   std::vector<std::string> problems;
   const std::string lab = label(file);
-  std::error_code ec;
-  if (!fs::exists(file, ec)) {
+  if (files::kind(file) == files::Kind::None) {
     problems.push_back(lab + ": the scene has no file");
     return problems;
   }

@@ -8,6 +8,7 @@
 #include "platform/anim/anim.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "platform/core/loader.h"
 #include "platform/host/runtime.h"
 #include "platform/render/render.h"
@@ -18,11 +19,9 @@ namespace fs = std::filesystem;
 namespace {
 std::vector<fs::path> jsonFiles(const fs::path& dir) {
   std::vector<fs::path> out;
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return out;
-  // Error codes throughout: a name the system cannot take is skipped, it never ends the check.
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec) && it->path().extension() == ".json") out.push_back(it->path());
+  for (const auto& name : files::list(dir.string()))
+    if (fs::path(name).extension() == ".json" && files::kind((dir / name).string()) == files::Kind::File)
+      out.push_back(dir / name);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -63,6 +62,7 @@ void checkOne(const std::string& dir, std::vector<std::string>& problems,
 std::vector<std::string> checkContent(const std::string& contentDir, const std::function<void()>& registerGame) {
   registerPlatformClasses();
   if (registerGame) registerGame();
+  useSdlFiles();
   setContentDir(contentDir);
   setAnimationClipFolder(contentDir + "/clips");
   audio::loadSounds(contentDir, false);  // so clip names in scenes are checked; its own problems come below
@@ -77,9 +77,8 @@ std::vector<std::string> checkContent(const std::string& contentDir, const std::
     addLines(loader.loadProject(engine), problems);
     addLines(loader.loadBuildList(engine), problems);
     // Scenes of the build list are made room by room; one without a file yet is only noted.
-    std::error_code ec;
     for (std::size_t i = 0; i < engine.buildList().size(); ++i)
-      if (!fs::exists(loader.sceneFile(engine.buildList()[i]), ec))
+      if (files::kind(loader.sceneFile(engine.buildList()[i])) == files::Kind::None)
         std::fprintf(stderr, "note: scene %zu \"%s\" has no file yet\n", i, engine.buildList()[i].c_str());
   }
   const fs::path dir(contentDir);

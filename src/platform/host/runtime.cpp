@@ -65,6 +65,7 @@ Runtime::Runtime(RuntimeOptions options, std::function<void()> registerGame) : o
   screen::setSize(options_.screenWidth, options_.screenHeight);
   screen::setNetworkReachable(options_.online);
   random::seed(options_.seed);
+  useSdlFiles();
   std::string err = loader_->loadProject(*engine_);
   if (err.empty()) err = loader_->loadBuildList(*engine_);
   error_ = err;

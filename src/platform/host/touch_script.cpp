@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "platform/core/files.h"
 #include "platform/input/input.h"
 
 namespace ph {
@@ -183,14 +182,12 @@ std::string parseTouchScript(const std::string& text, const std::string& file, T
 
 std::string loadTouchScript(const std::string& path, TouchScript& out, const ScriptLimits& limits) {
   // A folder opens as a stream on some systems and reads as empty: a script that runs nothing.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return path + ": is a folder, not a touch script";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return path + ": cannot be read (no such file?)";
-  std::stringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return path + ": cannot be read";
-  return parseTouchScript(buf.str(), path, out, limits);
+  const files::Kind kind = files::kind(path);
+  if (kind == files::Kind::Folder) return path + ": is a folder, not a touch script";
+  if (kind == files::Kind::None) return path + ": cannot be read (no such file?)";
+  std::string text;
+  if (!files::read(path, text)) return path + ": cannot be read";
+  return parseTouchScript(text, path, out, limits);
 }
 
 }  // namespace ph

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -13,6 +12,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/render/render_internal.h"
 
@@ -26,32 +26,25 @@ std::string& contentDirRef() {
 
 namespace fs = std::filesystem;
 
-// The usual font folders of Debian and of other desktops; the content folder's fonts/ comes first.
+// The content folder's fonts/ first (a phone's package ships them there), then the usual font
+// folders of Debian, of other desktops and of Android.
 std::string findFont(const std::vector<std::string>& names) {
   std::vector<fs::path> dirs;
   if (!contentDirRef().empty()) dirs.push_back(fs::path(contentDirRef()) / "fonts");
   for (const char* d : {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/truetype/quicksand",
                         "/usr/share/fonts/noto", "/usr/share/fonts/google-noto-emoji", "/usr/share/fonts/truetype",
-                        "/usr/share/fonts", "/usr/local/share/fonts"})
+                        "/usr/share/fonts", "/usr/local/share/fonts", "/system/fonts"})
     dirs.emplace_back(d);
   if (const char* home = std::getenv("HOME")) {
     dirs.push_back(fs::path(home) / ".local/share/fonts");
     dirs.push_back(fs::path(home) / ".fonts");
   }
-  std::error_code ec;
   for (const auto& name : names)
     for (const auto& d : dirs)
-      if (fs::is_regular_file(d / name, ec)) return (d / name).string();
+      if (files::kind((d / name).string()) == files::Kind::File) return (d / name).string();
   // Last, a search below the system font folders (other distributions file fonts elsewhere).
-  for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
-    if (!fs::is_directory(root, ec)) continue;
-    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (ec) break;
-      for (const auto& name : names)
-        if (it->path().filename() == name) return it->path().string();
-    }
-  }
+  for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"})
+    if (std::string found = files::findBelow(root, names); !found.empty()) return found;
   return "";
 }
 }  // namespace
@@ -144,6 +137,8 @@ struct Sources {
   std::map<std::string, std::string> imageProblems;  // why an image could not be read
   std::map<int, TTF_Font*> textFonts;       // by pixel height
   TTF_Font* emojiFont = nullptr;
+  // The font files, read once through the file layer; SDL_ttf reads them for as long as the fonts live.
+  std::string emojiBytes, textBytes;
   bool emojiTried = false;
   std::set<std::string> warned;
 };
@@ -186,6 +181,17 @@ std::vector<std::uint32_t> codepoints(const std::string& s) {
   return out;
 }
 
+// Opens the font file at `path` at `points`, reading it into `bytes` unless already there; null
+// with SDL's error set when it cannot be read or opened.
+TTF_Font* openFont(const std::string& path, std::string& bytes, int points) {
+  if (bytes.empty() && !files::read(path, bytes)) {
+    SDL_SetError("%s cannot be read", path.c_str());
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  return rw ? TTF_OpenFontRW(rw, 1, points) : nullptr;
+}
+
 const RgbaImage& glyph(const std::string& text) {
   Sources& S = sources();
   auto it = S.glyphs.find(text);
@@ -196,7 +202,7 @@ const RgbaImage& glyph(const std::string& text) {
     std::string path = emojiFontPath();
     if (path.empty())
       log::warning("Render: no colour emoji font found (fonts-noto-color-emoji); emoji draw as placeholders");
-    else if (ttfReady() && !(S.emojiFont = TTF_OpenFont(path.c_str(), 109)))
+    else if (ttfReady() && !(S.emojiFont = openFont(path, S.emojiBytes, 109)))
       log::warning("Render: the emoji font cannot be opened: " + std::string(TTF_GetError()));
   }
   bool provided = S.emojiFont != nullptr;
@@ -224,12 +230,9 @@ const RgbaImage& glyph(const std::string& text) {
   return S.glyphs.emplace(text, std::move(img)).first->second;
 }
 
-bool isPng(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  unsigned char sig[8] = {};
-  if (!f.read(reinterpret_cast<char*>(sig), 8)) return false;
+bool isPng(const std::string& bytes) {
   static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  return std::memcmp(sig, png, 8) == 0;
+  return bytes.size() >= 8 && std::memcmp(bytes.data(), png, 8) == 0;
 }
 
 const RgbaImage& image(const std::string& path, std::string* why) {
@@ -240,14 +243,13 @@ const RgbaImage& image(const std::string& path, std::string* why) {
     return it->second;
   }
   RgbaImage img;
-  std::error_code ec;
-  std::string problem;
-  if (!fs::is_regular_file(path, ec)) {
+  std::string problem, bytes;
+  if (files::kind(path) != files::Kind::File) {
     problem = "not found";
-  } else if (!isPng(path)) {
+  } else if (!files::read(path, bytes) || !isPng(bytes)) {
     problem = "is not a PNG file";
   } else {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     SDL_Surface* s = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
     img = fromSurface(s);
     if (s) SDL_FreeSurface(s);
@@ -487,7 +489,7 @@ RgbaImage textImage(const std::string& text, int pixelHeight) {
       warnOnce("font:text", "Render: no text font found (fonts-quicksand); text is not drawn");
       return {};
     }
-    font = TTF_OpenFont(path.c_str(), pixelHeight);
+    font = openFont(path, S.textBytes, pixelHeight);
     if (!font) {
       warnOnce("font:text", "Render: the text font cannot be opened: " + std::string(TTF_GetError()));
       return {};

@@ -281,6 +281,10 @@ int compareDrawOrder(const SceneObject& a, const SceneObject& b);
 // Returns false and logs an error when the file cannot be written.
 [[nodiscard]] bool renderToPng(Engine& engine, const std::string& path);
 
+// Reads every file of the file layer (core/files.h) through SDL's files, which on a phone also
+// reach the app package's assets. The runtime and the checker call it before reading content.
+void useSdlFiles();
+
 // Where pictures and fonts are looked for. The runtime sets the content folder.
 void setContentDir(const std::string& dir);
 const std::string& contentDir();

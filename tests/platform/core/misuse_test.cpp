@@ -6,13 +6,14 @@
 #include <functional>
 
 #include "platform/core/probes.h"
+#include "support/emulator.h"
 
 namespace ph::test {
 namespace {
 
 class Misuse : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+  static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, deathTestStyle()); }
   void SetUp() override {
     registerProbes();
     journal().clear();

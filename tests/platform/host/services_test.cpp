@@ -15,6 +15,7 @@
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
+#include "support/emulator.h"
 
 namespace ph::test {
 namespace {
@@ -46,7 +47,7 @@ struct Misuse {
 class ServiceMisuse : public ::testing::TestWithParam<Misuse> {};
 
 TEST_P(ServiceMisuse, StopsDebugBuilds) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, deathTestStyle());
   EXPECT_DEBUG_DEATH(
       {
         Engine engine;
