@@ -24,13 +24,18 @@ std::string& contentDirRef() {
   return dir;
 }
 
+}  // namespace
+
 namespace fs = std::filesystem;
 
-// The content folder's fonts/ first (a phone's package ships them there), then the usual font
-// folders of Debian, of other desktops and of Android.
-std::string findFont(const std::vector<std::string>& names) {
+namespace render_detail {
+std::string findFont(const std::string& contentDir, const std::vector<std::string>& names) {
+  // A font the package ships wins over any of the system's, whatever its place in `names`.
+  if (!contentDir.empty())
+    for (const auto& name : names)
+      if (std::string p = (fs::path(contentDir) / "fonts" / name).string(); files::kind(p) == files::Kind::File)
+        return p;
   std::vector<fs::path> dirs;
-  if (!contentDirRef().empty()) dirs.push_back(fs::path(contentDirRef()) / "fonts");
   for (const char* d : {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/truetype/quicksand",
                         "/usr/share/fonts/noto", "/usr/share/fonts/google-noto-emoji", "/usr/share/fonts/truetype",
                         "/usr/share/fonts", "/usr/local/share/fonts", "/system/fonts"})
@@ -47,18 +52,18 @@ std::string findFont(const std::vector<std::string>& names) {
     if (std::string found = files::findBelow(root, names); !found.empty()) return found;
   return "";
 }
-}  // namespace
+}  // namespace render_detail
 
 void setContentDir(const std::string& dir) { contentDirRef() = dir; }
 const std::string& contentDir() { return contentDirRef(); }
 
 std::string emojiFontPath() {
-  static const std::string path = findFont({"NotoColorEmoji.ttf", "NotoColorEmoji-Regular.ttf"});
+  static const std::string path = render_detail::findFont(contentDir(), {"NotoColorEmoji.ttf", "NotoColorEmoji-Regular.ttf"});
   return path;
 }
 std::string textFontPath() {
   static const std::string path =
-      findFont({"Quicksand-Bold.ttf", "Quicksand-Medium.ttf", "Quicksand-Regular.ttf", "Quicksand[wght].ttf",
+      render_detail::findFont(contentDir(), {"Quicksand-Bold.ttf", "Quicksand-Medium.ttf", "Quicksand-Regular.ttf", "Quicksand[wght].ttf",
                 "Comfortaa-Bold.ttf", "Comfortaa-Regular.ttf", "DejaVuSans.ttf"});
   return path;
 }

@@ -40,6 +40,9 @@ bool emojiAvailable(const std::string& text);  // the emoji font has every glyph
 RgbaImage pictureImage(const Picture& p, float ppu, bool& placeholder);
 // The same at exactly `pixels` (the software renderer copies such pictures without scaling).
 RgbaImage pictureImageSized(const Picture& p, glm::ivec2 pixels, bool& placeholder);
+// The font file of the first of `names` in the content folder's fonts/ (a package can ship its
+// fonts there), else of the first found in the system's font folders; "" when there is none.
+std::string findFont(const std::string& contentDir, const std::vector<std::string>& names);
 // Text with the text font (colour emoji for glyphs the text font lacks is not attempted), white.
 RgbaImage textImage(const std::string& text, int pixelHeight);
 

@@ -1,10 +1,10 @@
-// The file layer on SDL's files: what the hosts read content through.
+// The file layer on SDL's files, what the hosts read content through, and the fonts found through it.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "platform/core/files.h"
-#include "platform/render/render.h"
+#include "platform/render/render_internal.h"
 #include "support/scratch_dir.h"
 
 namespace ph::test {
@@ -27,6 +27,22 @@ TEST(SdlFiles, ReadWholeFilesAndNothingFromAFolderOrAMissingFile) {
   EXPECT_EQ(files::kind(dir.file("big.bin")), files::Kind::File);
   EXPECT_EQ(files::kind(dir.file("missing")), files::Kind::None);
   files::setReader(nullptr);
+}
+
+// A package ships its fonts in the content folder: they win over the system's, even over a name
+// that comes earlier in the list.
+TEST(Fonts, TheContentFolderComesBeforeTheSystem) {
+  const std::string system = textFontPath();
+  if (system.empty()) GTEST_SKIP() << "no text font installed";
+  const std::string name = std::filesystem::path(system).filename().string();
+  ScratchDir content;
+  std::filesystem::create_directories(content.path / "fonts");
+  std::filesystem::copy_file(system, content.path / "fonts" / "Shipped.ttf");
+  const std::string shipped = (content.path / "fonts" / "Shipped.ttf").string();
+  EXPECT_EQ(render_detail::findFont(content.path.string(), {name, "Shipped.ttf"}), shipped);
+  EXPECT_EQ(render_detail::findFont(content.path.string(), {name}), system);
+  EXPECT_EQ(render_detail::findFont("", {"Shipped.ttf", name}), system);
+  EXPECT_EQ(render_detail::findFont(content.path.string(), {"NoSuchFont.ttf"}), "");
 }
 
 }  // namespace
