@@ -4,6 +4,7 @@
 #include "camera/camera.h"
 #include "input/input.h"
 #include "play/play.h"
+#include "props/props.h"
 #include "scenes/scenes.h"
 #include "shell/shell.h"
 
@@ -16,6 +17,7 @@ void registerGameClasses() {
   playhouse::registerSoundClasses();
   playhouse::registerCameraClasses();
   playhouse::registerPlayClasses();
+  playhouse::registerPropsClasses();
   playhouse::registerScenesClasses();
   playhouse::registerShellClasses();
 }

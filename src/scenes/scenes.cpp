@@ -5,6 +5,13 @@
 namespace playhouse {
 
 void registerScenesClasses() {
+  ph::registerClass<On_off_item_controll>();
+  ph::registerClass<raycast_dressup>();
+  ph::registerClass<Raycast_light>();
+  ph::registerClass<raycast_door_wash>();
+  ph::registerClass<door_open_close>();
+  ph::registerClass<Tap_Able_items>();
+  ph::registerClass<playparticles_pl>();
   ph::Statics::add("Tap_object_kitchen.fire_is_playing", &Tap_object_kitchen::fire_is_playing);
   ph::Statics::add("Check_cooker.Im_on_fire", &Check_cooker::Im_on_fire);
   ph::Statics::add("pressure_cooker_checker.led_is_off", &pressure_cooker_checker::led_is_off);

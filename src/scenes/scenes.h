@@ -2,9 +2,16 @@
 // Scene scripts and mini-games: tap scripts, the kitchen, darts, birds, sand play, small toys.
 #include "scenes/birds_ai.h"
 #include "scenes/check_cooker.h"
+#include "scenes/door_open_close.h"
+#include "scenes/on_off_item_controll.h"
+#include "scenes/playparticles_pl.h"
 #include "scenes/pressure_cooker_checker.h"
+#include "scenes/raycast_door_wash.h"
+#include "scenes/raycast_dressup.h"
+#include "scenes/raycast_light.h"
 #include "scenes/spoon_drag.h"
 #include "scenes/taget_dart_move.h"
+#include "scenes/tap_able_items.h"
 #include "scenes/tap_object_kitchen.h"
 
 namespace playhouse {

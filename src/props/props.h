@@ -1,0 +1,19 @@
+#pragma once
+// Props and devices: lockers and their point guard, switches and state changers, and the
+// generators (object pool, vending machine, cash machine, printer).
+#include "props/atm_machine.h"
+#include "props/bill_generator_printer.h"
+#include "props/for_handling_locker_on_reset.h"
+#include "props/locker_object.h"
+#include "props/object_generator.h"
+#include "props/state_changer_object.h"
+#include "props/switcher_object.h"
+#include "props/vending_machine.h"
+
+namespace playhouse {
+
+// Registers the props' classes, and the dump's "effects" entry: whether each particle effect of an
+// object is playing and each lightning effect is on, so runs can see a device's effects.
+void registerPropsClasses();
+
+}  // namespace playhouse
