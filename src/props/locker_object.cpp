@@ -83,8 +83,9 @@ void LockerObject::onEnable() {
   MainScript::OnMouseEnded.add(this, &LockerObject::OnTouchEnded);
 }
 
+// Unsubscribed whatever isWorkingIndependently says now: a locker changed since it subscribed
+// must not stay on the hub's events once it is gone.
 void LockerObject::onDisable() {
-  if (!isWorkingIndependently) return;
   MainScript::OnMouseDown.remove(this, &LockerObject::OnTouchBegin);
   MainScript::OnMouseEnded.remove(this, &LockerObject::OnTouchEnded);
 }

@@ -48,14 +48,22 @@ void StateChangerObject::onStart() {
 void StateChangerObject::onEnable() {
   if (!isFirstTime) return;
   if (AudioSource* a = myAudio.get()) {
-    if (isPlaying) {
-      a->setClip(tappingSound);
-      a->play();
-    } else {
+    if (isPlaying)
+      startRoutine(resumeSound());
+    else
       a->stop();
-    }
   }
   show(touchCount - 1);
+}
+
+// The object's own source comes alive after this behaviour when the object is activated again,
+// and a source plays only while it is live: the loop resumes in the next frame.
+ph::Routine StateChangerObject::resumeSound() {
+  co_await ph::wait::frame();
+  if (AudioSource* a = myAudio.get(); a && isPlaying) {
+    a->setClip(tappingSound);
+    a->play();
+  }
 }
 
 int StateChangerObject::stateCount() const {

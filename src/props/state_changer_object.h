@@ -48,6 +48,7 @@ class StateChangerObject : public ph::Behaviour {
  private:
   void show(int i);  // state i of the active mode; out of range shows nothing
   int stateCount() const;
+  ph::Routine resumeSound();
 };
 
 }  // namespace playhouse

@@ -52,13 +52,21 @@ void SwitcherObject::onEnable() {
     stopSound();
     setParticles(false);
   } else {
-    if (AudioSource* a = audioSourceObject.get()) a->play();
+    startRoutine(resumeSound());
     setParticles(true);
   }
 }
 
+// The object's own source comes alive after this behaviour when the object is activated again,
+// and a source plays only while it is live: the sound resumes in the next frame.
+Routine SwitcherObject::resumeSound() {
+  co_await wait::frame();
+  if (AudioSource* a = audioSourceObject.get(); a && !touchCount) a->play();
+}
+
+// Unsubscribed whatever isWorkingIndependently says now: a switch changed since it subscribed
+// must not stay on the hub's events once it is gone.
 void SwitcherObject::onDisable() {
-  if (!isWorkingIndependently) return;
   MainScript::OnMouseDown.remove(this, &SwitcherObject::Tapped);
   MainScript::OnMouseEnded.remove(this, &SwitcherObject::Up);
 }

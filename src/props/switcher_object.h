@@ -46,6 +46,7 @@ class SwitcherObject : public ph::Behaviour {
   void stopSound();
   void startSound();
   ph::Routine endBurst(float seconds);
+  ph::Routine resumeSound();
 };
 
 }  // namespace playhouse
