@@ -1,5 +1,6 @@
 #include "props/atm_machine.h"
 
+#include "platform/core/codec.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
 #include "play/play.h"

@@ -1,5 +1,7 @@
 #include "props/bill_generator_printer.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 using namespace ph;

@@ -1,5 +1,6 @@
 #include "props/for_handling_locker_on_reset.h"
 
+#include "platform/core/codec.h"
 #include "play/play.h"
 #include "props/locker_object.h"
 

@@ -1,6 +1,7 @@
 #include "props/locker_object.h"
 
 #include "input/input.h"
+#include "platform/core/codec.h"
 #include "play/play.h"
 #include "platform/tween/tween.h"
 #include "props/props_services.h"

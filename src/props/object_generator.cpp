@@ -1,5 +1,6 @@
 #include "props/object_generator.h"
 
+#include "platform/core/codec.h"
 #include "platform/input/input.h"
 #include "play/play.h"
 #include "props/props_services.h"

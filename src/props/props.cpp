@@ -1,5 +1,6 @@
 #include "props/props.h"
 
+#include "platform/core/codec.h"
 #include "platform/core/dump.h"
 
 namespace playhouse {

@@ -1,5 +1,6 @@
 #include "props/state_changer_object.h"
 
+#include "platform/core/codec.h"
 #include "platform/physics/physics.h"
 #include "props/props_services.h"
 

@@ -1,6 +1,7 @@
 #include "props/switcher_object.h"
 
 #include "input/input.h"
+#include "platform/core/codec.h"
 #include "platform/physics/physics.h"
 #include "platform/store/store.h"
 #include "props/props_services.h"

@@ -1,6 +1,7 @@
 #include "props/vending_machine.h"
 
 #include "audio/sounds.h"
+#include "platform/core/codec.h"
 #include "platform/input/input.h"
 #include "platform/tween/tween.h"
 #include "play/play.h"

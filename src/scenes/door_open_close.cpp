@@ -1,5 +1,7 @@
 #include "scenes/door_open_close.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 using namespace ph;

@@ -1,5 +1,6 @@
 #include "scenes/on_off_item_controll.h"
 
+#include "platform/core/codec.h"
 #include "platform/tween/tween.h"
 
 namespace playhouse {

@@ -1,5 +1,7 @@
 #include "scenes/playparticles_pl.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 using namespace ph;

@@ -1,6 +1,7 @@
 #include "scenes/raycast_door_wash.h"
 
 #include "platform/anim/anim.h"
+#include "platform/core/codec.h"
 #include "platform/tween/tween.h"
 
 namespace playhouse {

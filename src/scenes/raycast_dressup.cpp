@@ -1,5 +1,7 @@
 #include "scenes/raycast_dressup.h"
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 using namespace ph;

@@ -1,5 +1,6 @@
 #include "scenes/tap_able_items.h"
 
+#include "platform/core/codec.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
 

@@ -2,6 +2,7 @@
 
 #include "audio/sounds.h"
 #include "input/shared_flags.h"
+#include "platform/core/codec.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"

@@ -5,6 +5,7 @@
 #include "input/input.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
+#include "platform/core/statics.h"
 #include "platform/host/runtime.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
