@@ -58,6 +58,10 @@ class RoomFixture : public ::testing::Test {
     audio::loadSounds(PH_CONTENT_DIR, false);
     Engine::LoadScope scope;
     room_ = &e.createObject("room");
+    SceneObject& bg = e.createObject("background", &room_->transform());
+    Sprite& wall = bg.addComponent<Sprite>();
+    wall.picture = Picture::ofShape(ShapeKind::Rect, {40.0f, 10.0f}, {0.95f, 0.92f, 0.85f, 1.0f});
+    wall.sortingOrder = -100;
     SceneObject& cam = e.createObject("Main Camera");
     cam.setTag("MainCamera");
     cam.transform().setPosition({0.0f, 0.0f, -10.0f});
@@ -67,7 +71,7 @@ class RoomFixture : public ::testing::Test {
     mover_ = &mover;
     camera_ = &cam;
     SceneObject& hub = e.createObject("touch_hub");
-    hub.addComponent<MainScript>();
+    hub.addComponent<MainScript>().bgTransform = &bg.transform();
     SceneObject& fx = e.createObject("sound_manager");
     SoundManager& sm = fx.addComponent<SoundManager>();
     SceneObject& effect = e.createObject("effect_source", &fx.transform());
@@ -123,11 +127,12 @@ class RoomFixture : public ::testing::Test {
     }
     return a;
   }
-  SceneObject& ground(glm::vec2 pivot, float width) {
+  // A "Ground" stretch whose pivot is its top (the floor line), `depth` deep.
+  SceneObject& ground(glm::vec2 pivot, float width, float depth = 2.0f, const std::string& name = "floor") {
     Engine::LoadScope scope;
-    SceneObject& o = object("floor", pivot);
+    SceneObject& o = object(name, pivot);
     o.setTag("Ground");
-    box(o, {width, 2.0f}).offset = {0.0f, -1.0f};
+    box(o, {width, depth}).offset = {0.0f, -depth * 0.5f};
     return o;
   }
   static ParticleEffect& effect(SceneObject& o, float duration = 1.0f, bool loop = true) {
