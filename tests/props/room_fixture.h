@@ -5,6 +5,7 @@
 // sounds (the shipped template). Shared by tests/props and tests/scenes; header only.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -184,8 +185,10 @@ class RoomFixture : public ::testing::Test {
     const auto& played = Audio::current()->played();
     for (std::size_t i = from; i < played.size(); ++i) {
       const std::string& s = played[i].source;
+      // The numbered sounds are the template's children "sound_00" to "sound_64".
       const auto at = s.rfind("/sound_");
-      if (at != std::string::npos) out.push_back(std::stoi(s.substr(at + 7)));
+      if (at != std::string::npos && s.size() == at + 9 && std::isdigit(static_cast<unsigned char>(s[at + 7])))
+        out.push_back(std::stoi(s.substr(at + 7)));
     }
     return out;
   }
