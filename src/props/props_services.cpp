@@ -8,8 +8,21 @@
 
 namespace playhouse::props {
 
+// Every locker and switch of a room converts the same touch: finding the main camera walks the
+// scene, so it is found once a frame.
+ph::Camera* mainCamera() {
+  static ph::Ref<ph::Camera> cached;
+  static long frame = -1;
+  const long now = ph::Engine::get().time().frameCount;
+  if (frame != now || !cached) {
+    cached = ph::Camera::main();
+    frame = now;
+  }
+  return cached.get();
+}
+
 glm::vec3 screenToWorld(glm::vec3 screen) {
-  ph::Camera* cam = ph::Camera::main();
+  ph::Camera* cam = mainCamera();
   glm::vec3 p = cam ? cam->screenToWorld(screen) : screen;
   p.z = 0;
   return p;

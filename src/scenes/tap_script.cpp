@@ -14,12 +14,26 @@ using namespace ph;
 
 void TapScript::reflect(ClassBuilder<TapScript>&) {}
 
+namespace {
+// Each tap script of a room converts the same press: the main camera is found once a frame.
+Camera* mainCamera() {
+  static Ref<Camera> cached;
+  static long frame = -1;
+  const long now = Engine::get().time().frameCount;
+  if (frame != now || !cached) {
+    cached = Camera::main();
+    frame = now;
+  }
+  return cached.get();
+}
+}  // namespace
+
 void TapScript::update() {
   const glm::vec2 screen = input::pointerPosition();
   if (!ui::raycast(screen).empty()) return;
   if (shared_flags::levelMenuPause) return;
   if (!input::pointerDown()) return;
-  Camera* cam = Camera::main();
+  Camera* cam = mainCamera();
   if (!cam) return;
   glm::vec3 point = cam->screenToWorld({screen.x, screen.y, 0.0f});
   point.z = 0;
