@@ -45,7 +45,8 @@ struct Room {
     cam.setTag("MainCamera");
     cam.transform().setPosition({0, 0, -10});
     cam.addComponent<Camera>();
-    cam.addComponent<ItemMover>().interactableLayer.bits = 1u << unsigned(e.project().physicsLayer("InteractableObject"));
+    cam.addComponent<ItemMover>().interactableLayer.bits = 1u
+                                                           << unsigned(e.project().physicsLayer("InteractableObject"));
     e.createObject("touch_hub").addComponent<MainScript>().bgTransform = &bg.transform();
     e.instantiate(TemplateRef{"numbered_sounds", {}});
     // The switch that is tapped, at the centre of the view, and the rest of the room around it.

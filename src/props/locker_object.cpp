@@ -2,8 +2,8 @@
 
 #include "input/input.h"
 #include "platform/core/codec.h"
-#include "play/play.h"
 #include "platform/tween/tween.h"
+#include "play/play.h"
 #include "props/props_services.h"
 
 namespace playhouse {

@@ -4,10 +4,9 @@
 // hidden); opening frees them once the door has finished opening. Angle-based, the locker's own
 // transform is the door and turns about the vertical axis; image-based, closed and open pictures
 // take turns and their sprites (or colliders) are the tap areas.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/core.h"
 #include "platform/physics/physics.h"
@@ -34,10 +33,10 @@ class LockerObject : public ph::Behaviour {
 
  public:
   std::vector<ph::Ref<ph::Collider>> arrayOfAreaUnderConsidration;  // the areas (and other colliders) inside
-  bool isToHideAlsoWhenClosed = false;  // closing also hides those colliders' objects
-  bool isWorkingIndependently = true;   // hears the touch hub; false: driven through CurrentState only
-  bool isAngleBased = true;             // the door turns (true) or pictures take turns (false)
-  float rotationAngleY = 0;             // open angle about the vertical axis, degrees
+  bool isToHideAlsoWhenClosed = false;                              // closing also hides those colliders' objects
+  bool isWorkingIndependently = true;  // hears the touch hub; false: driven through CurrentState only
+  bool isAngleBased = true;            // the door turns (true) or pictures take turns (false)
+  float rotationAngleY = 0;            // open angle about the vertical axis, degrees
 
  private:
   float defaultRotationY = 0;  // the closed angle, taken on the first frame

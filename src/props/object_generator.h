@@ -13,12 +13,12 @@ namespace playhouse {
 class ObjectGenerator : public ph::Behaviour {
   PH_CLASS(ObjectGenerator, ph::Behaviour)
   std::vector<ph::Ref<ph::SceneObject>> arrayOfObjectsHolding;  // the pool, in order; each a play object
-  bool isObjectToHideAutoAtStart = false;  // hide the pool on the first frame
-  int currentIndexToActive = 0;            // the next object to hand out
-  ph::Ref<ph::Transform> instantiationPoint;  // where handed-out objects are put
-  bool isGenerateInfinite = true;             // a used-up pool starts again at its first object
-  bool isObjectPickWhenClick = false;         // the object goes under the finger and is dragged
-  std::string tappingSound;                   // played on each tap, when set
+  bool isObjectToHideAutoAtStart = false;                       // hide the pool on the first frame
+  int currentIndexToActive = 0;                                 // the next object to hand out
+  ph::Ref<ph::Transform> instantiationPoint;                    // where handed-out objects are put
+  bool isGenerateInfinite = true;                               // a used-up pool starts again at its first object
+  bool isObjectPickWhenClick = false;                           // the object goes under the finger and is dragged
+  std::string tappingSound;                                     // played on each tap, when set
 
   void onStart() override;
   void onPointerDown() override;

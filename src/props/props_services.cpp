@@ -3,8 +3,8 @@
 #include "audio/sounds.h"
 #include "camera/camera.h"
 #include "input/input.h"
-#include "play/play.h"
 #include "platform/render/render.h"
+#include "play/play.h"
 
 namespace playhouse::props {
 

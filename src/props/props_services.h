@@ -1,8 +1,7 @@
 #pragma once
 // Internal: the game's shared flags and players in the words of the props.
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "platform/core/core.h"
 

@@ -13,7 +13,7 @@ namespace playhouse {
 
 class StateChangerObject : public ph::Behaviour {
   PH_CLASS(StateChangerObject, ph::Behaviour)
-  bool isSpriteBased = false;                        // pictures (true) or animation states (false)
+  bool isSpriteBased = false;                           // pictures (true) or animation states (false)
   std::vector<ph::Picture> arrayOfSpritesToChangeWith;  // shown in turn
 
  private:

@@ -4,10 +4,9 @@
 // plays once or loops while the switch is on. It hears taps through the touch hub and tests them
 // against its own box collider, so it works under other colliders; other objects may switch it
 // through CustomCallFromOthers.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
@@ -17,13 +16,13 @@ namespace playhouse {
 
 class SwitcherObject : public ph::Behaviour {
   PH_CLASS(SwitcherObject, ph::Behaviour)
-  bool isParticleSystemBased = false;                      // drives particle effects instead of objects
-  std::vector<ph::Ref<ph::SceneObject>> arrayOfToTurnOn;  // each one's own active flag is inverted
-  bool isAlreadyOn = false;                                // starts in the on state
+  bool isParticleSystemBased = false;                               // drives particle effects instead of objects
+  std::vector<ph::Ref<ph::SceneObject>> arrayOfToTurnOn;            // each one's own active flag is inverted
+  bool isAlreadyOn = false;                                         // starts in the on state
   std::vector<ph::Ref<ph::ParticleEffect>> arrayOfParticleSystems;  // started and stopped (particle mode)
-  bool isParticleLoopBased = true;     // switching toggles a lasting state; false: one-shot
-  bool isWorkingIndependently = true;  // listens to the touch hub; false: CustomCallFromOthers only
-  std::string tappingSound;            // the switch's sound
+  bool isParticleLoopBased = true;             // switching toggles a lasting state; false: one-shot
+  bool isWorkingIndependently = true;          // listens to the touch hub; false: CustomCallFromOthers only
+  std::string tappingSound;                    // the switch's sound
   ph::Ref<ph::AudioSource> audioSourceObject;  // the object's own source, added on the first frame when missing
   bool touchCount = true;                      // true: off (the next switching turns it on); false: on
 

@@ -21,8 +21,8 @@ void VendingMachine::reflect(ClassBuilder<VendingMachine>& c) {
       .field("selectedItem", &VendingMachine::selectedItem);
   c.validate([](const VendingMachine& v, std::vector<std::string>& problems) {
     if (v.ObjectsToGenerate.size() != v.ItemsInMachine.size())
-      problems.push_back("ObjectsToGenerate: holds " + std::to_string(v.ObjectsToGenerate.size()) +
-                         " templates for " + std::to_string(v.ItemsInMachine.size()) + " goods; one a good is needed");
+      problems.push_back("ObjectsToGenerate: holds " + std::to_string(v.ObjectsToGenerate.size()) + " templates for " +
+                         std::to_string(v.ItemsInMachine.size()) + " goods; one a good is needed");
     if (v.ButtonToGenerate && !v.ButtonToGenerate->getComponent<BoxCollider>())
       problems.push_back("ButtonToGenerate: the order button needs a BoxCollider");
   });

@@ -20,8 +20,8 @@ class VendingMachine : public ph::Behaviour {
   ph::Ref<ph::SceneObject> Open;                      // the open flap, shown while dispensing
 
  private:
-  int selectedItem = 0;           // the chosen good
-  ph::Ref<ph::Camera> myCamera;   // the main camera, taken on the first frame
+  int selectedItem = 0;          // the chosen good
+  ph::Ref<ph::Camera> myCamera;  // the main camera, taken on the first frame
 
  public:
   void onStart() override;

@@ -63,7 +63,8 @@ void setLightning(SceneObject& charger, bool on) {
 void Tap_Able_items::onTap(SceneObject& o, glm::vec3) {
   const std::string& n = o.name();
   if (n == "car gear") {
-    toggle(counttap, [&] { moveGear(o, 1.02f); }, [&] { moveGear(o, 2.68f); });
+    toggle(
+        counttap, [&] { moveGear(o, 1.02f); }, [&] { moveGear(o, 2.68f); });
   } else if (n == "upr fan") {
     toggle(
         counttap2,

@@ -3,10 +3,9 @@
 // collider (not over the UI, not while the level menu pauses the game) is handed to the script by
 // the name of the collider's object. The two-state scripts keep each object's state in a slot of
 // `click_values`: 1 runs the first-tap action next, 2 the second; any other value blocks the object.
+#include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/core/core.h"
 #include "platform/render/render.h"

@@ -23,7 +23,8 @@ class SwitchTest : public RoomFixture {
     SceneObject& unlit = object("unlit", pos, &o);
     sprite(unlit, {0.5f, 0.5f}, 1);
     s.arrayOfToTurnOn = {&lit, &unlit};
-    for (int i = 0; i < 2; ++i) s.arrayOfParticleSystems.push_back(&effect(object("fx" + std::to_string(i), pos, &o), 0.5f, loop));
+    for (int i = 0; i < 2; ++i)
+      s.arrayOfParticleSystems.push_back(&effect(object("fx" + std::to_string(i), pos, &o), 0.5f, loop));
     return s;
   }
   static bool lit(SwitcherObject& s) { return s.arrayOfToTurnOn[0]->activeSelf(); }
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ModeCase{"objects, lasting", false, true, true, false, true, false, true, false, false, false},
                       ModeCase{"objects, one-shot", false, false, true, false, true, false, false, false, false, false},
                       ModeCase{"particles, lasting", true, true, true, false, false, false, true, false, true, false},
-                      ModeCase{"particles, one-shot", true, false, false, false, false, false, true, true, true, true}));
+                      ModeCase{"particles, one-shot", true, false, false, false, false, false, true, true, true,
+                               true}));
 
 TEST_F(SwitchTest, AOneShotObjectSwitchSoundsOnlyWhileTheStoredMusicKeyHoldsOne) {
   SwitcherObject& s = makeSwitch(false, false);
@@ -125,7 +127,8 @@ TEST_F(SwitchTest, NoSwitchingWhileTheUiFlagIsUpOrAnObjectIsDragged) {
   press({3, 0});
   ASSERT_EQ(ItemMover::selectedItem.get(), &ball.object());
   moveTo({0, 0});
-  Input::current()->fingerDown(1, toScreen({0, 0}).x, toScreen({0, 0}).y);  // a second finger: the hub sees only the first
+  Input::current()->fingerDown(1, toScreen({0, 0}).x,
+                               toScreen({0, 0}).y);  // a second finger: the hub sees only the first
   frames(1);
   EXPECT_FALSE(lit(s));
   Input::current()->fingerUp(1);

@@ -1,4 +1,6 @@
 // The shipped rooms answer taps on every name of their tap scripts, and their devices hand out toys.
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 #include "game/game.h"
@@ -13,7 +15,6 @@
 #include "platform/render/render.h"
 #include "play/play.h"
 #include "scenes/scenes.h"
-#include <gtest/gtest.h>
 
 namespace playhouse::test {
 namespace {
@@ -90,11 +91,10 @@ class ShippedRoom : public ::testing::Test {
 
 TEST_F(ShippedRoom, LivingRoomDoorsOpenShutAndOpenAgain) {
   open("living_room");
-  for (const auto& [closed, open] : std::vector<std::pair<std::string, std::string>>{
-           {"door1", "kitchen open door1"},
-           {"door2", "kitchen open door2"},
-           {"door3", "outside open door3"},
-           {"door4", "outside open door4"}}) {
+  for (const auto& [closed, open] : std::vector<std::pair<std::string, std::string>>{{"door1", "kitchen open door1"},
+                                                                                     {"door2", "kitchen open door2"},
+                                                                                     {"door3", "outside open door3"},
+                                                                                     {"door4", "outside open door4"}}) {
     SceneObject& door = find("tap_furniture/" + closed);
     SceneObject& leaf = door.transform().child(1)->object();
     EXPECT_EQ(leaf.name(), open);

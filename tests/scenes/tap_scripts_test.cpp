@@ -14,13 +14,20 @@ class TapScriptTest : public RoomFixture {
     Engine::LoadScope scope;
     SceneObject& o = object("tap_script", {0, 0});
     switch (s) {
-      case Script::OnOff: return o.addComponent<On_off_item_controll>();
-      case Script::Dressup: return o.addComponent<raycast_dressup>();
-      case Script::Light: return o.addComponent<Raycast_light>();
-      case Script::Wash: return o.addComponent<raycast_door_wash>();
-      case Script::DoorOpenClose: return o.addComponent<door_open_close>();
-      case Script::TapAble: return o.addComponent<Tap_Able_items>();
-      case Script::Particles: return o.addComponent<playparticles_pl>();
+      case Script::OnOff:
+        return o.addComponent<On_off_item_controll>();
+      case Script::Dressup:
+        return o.addComponent<raycast_dressup>();
+      case Script::Light:
+        return o.addComponent<Raycast_light>();
+      case Script::Wash:
+        return o.addComponent<raycast_door_wash>();
+      case Script::DoorOpenClose:
+        return o.addComponent<door_open_close>();
+      case Script::TapAble:
+        return o.addComponent<Tap_Able_items>();
+      case Script::Particles:
+        return o.addComponent<playparticles_pl>();
     }
     return o.addComponent<On_off_item_controll>();
   }
@@ -304,8 +311,8 @@ TEST_F(TapScriptTest, NamesMatchOnlyExactly) {
   addScript(Script::OnOff);
   addScript(Script::Wash);
   addScript(Script::TapAble);
-  const std::vector<std::string> near = {"Door1", "door 1", "tv ", "TV", "lamp1", "sink", "Carpot", "clothss", "upr  fan",
-                                         "window frame 1"};
+  const std::vector<std::string> near = {"Door1", "door 1", "tv ",     "TV",       "lamp1",
+                                         "sink",  "Carpot", "clothss", "upr  fan", "window frame 1"};
   std::vector<SceneObject*> things;
   for (std::size_t i = 0; i < near.size(); ++i) things.push_back(&thing(near[i], 2, {float(i) - 4.5f, 0}));
   frames(1);
