@@ -189,6 +189,30 @@ TEST_F(LockerTest, APointGuardLocksAnItemPutBackWhileClosed) {
   EXPECT_TRUE(picked(*spoon_));
 }
 
+TEST_F(LockerTest, APlateResetOntoItsGuardedPointWhileClosedStaysLockedUntilTheLockerOpens) {
+  LockerObject& l = wardrobe(true);
+  {
+    Engine::LoadScope scope;
+    shelf_->arrayOfPoints[0]->object().addComponent<ForHandlingLockerOnReset>().myLocker = &l;
+  }
+  frames(1);
+  seconds(1.1f);
+  l.OpenTheLocker();
+  seconds(1.1f);
+  press({-0.5f, 0.1f});
+  ASSERT_EQ(ItemMover::selectedItem.get(), &plate_->object());
+  dragTo({-0.5f, 0.1f}, {5, -2.7f});  // out onto the floor
+  l.setCurrentState(lockerState::close);
+  seconds(1.1f);
+  plate_->ResetMe();  // back onto its point inside the closed locker
+  frames(1);
+  EXPECT_EQ(plate_->transform().parent(), shelf_->arrayOfPoints[0].get());
+  EXPECT_FALSE(plate_->isAllowToDrag);
+  l.setCurrentState(lockerState::open);
+  seconds(1.1f);
+  EXPECT_TRUE(plate_->isAllowToDrag);
+}
+
 TEST_F(LockerTest, ADependentLockerIgnoresTapsAndFollowsItsState) {
   LockerObject& l = wardrobe(true, false, false, false);
   frames(1);
