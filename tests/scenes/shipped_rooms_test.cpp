@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "game/game.h"
 #include "input/input.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "play/play.h"
+#include "props/props.h"
 #include "scenes/scenes.h"
 
 namespace playhouse::test {
@@ -260,6 +262,23 @@ TEST_F(ShippedRoom, GameRoomMachinesHandOutThingsThatADragCarriesToTheTable) {
   EXPECT_NE(note.getComponent<Interactable>(), nullptr);
   carry(glm::vec2(note.transform().position()), table + glm::vec2(1.0f, 0.0f));
   EXPECT_NEAR(note.transform().position().y, tableTop, 0.05f);
+}
+
+TEST_F(ShippedRoom, TheBathroomCabinetAndTheToyCupboardKeepTheirThingsUntilOpened) {
+  for (const auto& [scene, locker, inside, at] :
+       std::vector<std::tuple<std::string, std::string, std::string, glm::vec2>>{
+           {"bathroom", "mirror_cabinet", "toothbrush", {-2.5f, 2.9f}},
+           {"game_room", "cupboard_door", "toy_dice", {-8.3f, -0.3f}}}) {
+    open(scene);
+    frames(70);  // the first, silent closing has ended
+    auto& l = *find("room/" + locker).getComponent<LockerObject>();
+    auto& item = *find(inside).getComponent<Interactable>();
+    EXPECT_EQ(l.CurrentState(), lockerState::close) << scene;
+    EXPECT_FALSE(item.isAllowToDrag) << scene;
+    tapAt(at, 70);
+    EXPECT_EQ(l.CurrentState(), lockerState::open) << scene;
+    EXPECT_TRUE(item.isAllowToDrag) << scene;
+  }
 }
 
 }  // namespace
