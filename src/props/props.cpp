@@ -14,6 +14,10 @@ void registerPropsClasses() {
   ph::registerClass<VendingMachine>();
   ph::registerClass<atm_machine>();
   ph::registerClass<bill_generator_printer>();
+  ph::registerClass<SplashController>();
+  ph::registerClass<ElevatorHandling>();
+  ph::registerClass<CellDoorHandler>();
+  ph::registerClass<DoorScripts>();
   ph::addObjectDumper("effects", [](const ph::SceneObject& o, ph::Json& entry, const ph::WriteContext&) {
     ph::Json list = ph::Json::array();
     for (const ph::ParticleEffect* fx : o.getComponents<ph::ParticleEffect>())

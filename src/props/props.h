@@ -1,11 +1,17 @@
 #pragma once
-// Props and devices: lockers and their point guard, switches and state changers, and the
-// generators (object pool, vending machine, cash machine, printer).
+// Props and devices: lockers and their point guard, switches and state changers, the
+// generators (object pool, vending machine, cash machine, printer), the lift and the scene
+// splash, cell doors and exit doors, and the shared locking of the placing areas behind a door.
+#include "props/area_lock.h"
 #include "props/atm_machine.h"
 #include "props/bill_generator_printer.h"
+#include "props/cell_door_handler.h"
+#include "props/door_scripts.h"
+#include "props/elevator_handling.h"
 #include "props/for_handling_locker_on_reset.h"
 #include "props/locker_object.h"
 #include "props/object_generator.h"
+#include "props/splash_controller.h"
 #include "props/state_changer_object.h"
 #include "props/switcher_object.h"
 #include "props/vending_machine.h"

@@ -1,0 +1,28 @@
+#pragma once
+// Locking the placing areas behind a door: the lift's cabin, a cell, a locker. While locked, the
+// areas' colliders are off (nothing can be dropped there) and the play objects they hold cannot be
+// picked up; freeing them undoes both.
+#include <vector>
+
+#include "platform/core/core.h"
+#include "platform/physics/physics.h"
+
+namespace playhouse::area_lock {
+
+// How far a lock reaches into an area.
+enum class Reach {
+  PointItems,  // only the first child of each point (the area's first n children, n its points)
+  Everything,  // those, the direct children of an area without points, and every active play object below it
+};
+
+// Sets isAllowToDrag on the play objects that the placing area on `area`'s object holds; a
+// collider without a placing area is left alone.
+void setItemsDraggable(ph::Collider& area, bool allow, Reach reach);
+// The same for every collider of the list, then switches every collider of it on or off (placing
+// area or not). Empty entries are skipped.
+void setAreasLocked(const std::vector<ph::Ref<ph::Collider>>& areas, bool locked, Reach reach);
+// Locks what has arrived on the areas since they were locked (an item put back onto its point
+// by a reset, say) without touching the colliders. Meant for every frame while locked.
+void keepItemsLocked(const std::vector<ph::Ref<ph::Collider>>& areas, Reach reach);
+
+}  // namespace playhouse::area_lock
