@@ -3,6 +3,7 @@
 #include "audio/sounds.h"
 #include "input/input.h"
 #include "platform/audio/audio.h"
+#include "platform/core/codec.h"
 #include "platform/render/render.h"
 #include "props/splash_controller.h"
 
@@ -116,7 +117,10 @@ void DoorScripts::GoToNextScene() {
 
 ph::Routine DoorScripts::leave() {
   co_await ph::wait::seconds(kLeaveDelay);
-  ph::Engine::get().loadSceneAsync(nextSceneName);
+  if (ph::Engine::get().loadSceneAsync(nextSceneName)) co_return;
+  // The build list changed under the door: uncover the scene again instead of leaving it dark.
+  if (SplashController* splash = SplashController::instance.get()) splash->OpenSplash();
+  stop = false;
 }
 
 }  // namespace playhouse

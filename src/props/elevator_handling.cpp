@@ -4,6 +4,7 @@
 #include "camera/camera.h"
 #include "input/input.h"
 #include "platform/audio/audio.h"
+#include "platform/core/codec.h"
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"

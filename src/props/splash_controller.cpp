@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/codec.h"
+
 namespace playhouse {
 
 ph::Ref<SplashController> SplashController::instance;
