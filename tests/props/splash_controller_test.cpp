@@ -27,6 +27,7 @@ TEST_F(SplashTest, CoversTheSceneAtFirstUncoversItAndCoversItAgainWhenClosed) {
 }
 
 TEST_F(SplashTest, TheClosedCurtainFillsScreensOfEveryShape) {
+  seconds(1.2f);
   for (glm::ivec2 size : {glm::ivec2(1920, 1080), glm::ivec2(2400, 1080), glm::ivec2(1024, 768)}) {
     SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
     ph::screen::setSize(size.x, size.y);
