@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "input/input.h"
 #include "play/play.h"
 
 namespace playhouse::area_lock {
 
 namespace {
+
+constexpr float kPickRadius = 0.1f;  // the dragger's pick circle
 
 void setOnPointItems(PlacingObjectData& area, bool allow) {
   const ph::Transform& t = area.transform();
@@ -39,6 +42,16 @@ void setAreasLocked(const std::vector<ph::Ref<ph::Collider>>& areas, bool locked
     if (ph::Collider* c = ref.get()) setItemsDraggable(*c, !locked, reach);
   for (const auto& ref : areas)
     if (ph::Collider* c = ref.get()) c->setEnabled(!locked);
+}
+
+bool touchPicksPlayObject(glm::vec2 p) {
+  if (ItemMover::selectedItem) return true;
+  const ItemMover* mover = ItemMover::instance.get();
+  const GameManager& gm = GameManager::Instance();
+  if (!mover || !mover->isActiveAndEnabled() || ItemMover::stop || gm.ForUI || gm.ForMiniGame) return false;
+  for (ph::Collider* hit : ph::physics::overlapCircle(p, kPickRadius, mover->interactableLayer))
+    if (const auto* item = hit->object().getComponent<Interactable>(); item && item->isAllowToDrag) return true;
+  return false;
 }
 
 void keepItemsLocked(const std::vector<ph::Ref<ph::Collider>>& areas, Reach reach) {

@@ -4,6 +4,8 @@
 // picked up; freeing them undoes both.
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/core.h"
 #include "platform/physics/physics.h"
 
@@ -24,5 +26,10 @@ void setAreasLocked(const std::vector<ph::Ref<ph::Collider>>& areas, bool locked
 // Locks what has arrived on the areas since they were locked (an item put back onto its point
 // by a reset, say) without touching the colliders. Meant for every frame while locked.
 void keepItemsLocked(const std::vector<ph::Ref<ph::Collider>>& areas, Reach reach);
+
+// The dragger has the first claim on a touch: true when a touch began at world point `p` picks
+// up a play object, whether or not the dragger has heard the touch yet (the touch hub calls its
+// listeners in the order they were enabled). A door leaves such a touch alone.
+bool touchPicksPlayObject(glm::vec2 p);
 
 }  // namespace playhouse::area_lock

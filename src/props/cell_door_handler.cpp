@@ -97,7 +97,7 @@ void CellDoorHandler::OnTouchBegin(glm::vec3 screenPosition) {
   ph::Camera* cam = myCamera ? myCamera.get() : ph::Camera::main();
   if (!cam) return;
   const glm::vec2 p(cam->screenToWorld(screenPosition));
-  if (working) return;
+  if (working || area_lock::touchPicksPlayObject(p)) return;
   if (tapAreaContains(OpenState, p)) {
     CameraController::stop = true;
     ItemMover::stop = true;

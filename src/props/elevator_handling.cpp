@@ -153,7 +153,7 @@ void ElevatorHandling::OnTouchBegin(glm::vec3 screenPosition) {
   ph::Camera* cam = ph::Camera::main();
   if (!cam) return;
   const glm::vec2 p(cam->screenToWorld(screenPosition));
-  if (!gm.ForLift) return;
+  if (!gm.ForLift || area_lock::touchPicksPlayObject(p)) return;
 
   if (LiftBounds.contains(p) && !isLiftTapped) {
     isLiftTapped = true;

@@ -143,6 +143,23 @@ TEST_F(CellTest, TapsAreIgnoredWhileAPanelAMiniGameOrADragHoldsTheTouch) {
   EXPECT_TRUE(green());
 }
 
+TEST_F(CellTest, APressOnAPlayObjectInTheOpenCellPicksItWhoeverHearsTheTouchFirst) {
+  cell(true);
+  opened();
+  for (bool cellHearsFirst : {false, true}) {
+    SCOPED_TRACE(cellHearsFirst ? "the cell hears the touch first" : "the dragger hears it first");
+    if (cellHearsFirst) {
+      mover_->setEnabled(false);
+      mover_->setEnabled(true);
+    }
+    press(toyAt());
+    EXPECT_EQ(ItemMover::selectedItem.get(), &toy_->object());
+    EXPECT_TRUE(green());
+    release();
+    seconds(1.0f);
+  }
+}
+
 TEST_F(CellTest, TheGateHoldsTheCameraAndTheDraggerOnlyUntilTheFingerLifts) {
   cell(true);
   opened();

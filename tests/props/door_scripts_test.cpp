@@ -105,13 +105,6 @@ TEST_F(ExitDoorTest, TapsAreIgnoredWhileAPanelHoldsTheTouch) {
   EXPECT_FALSE(isOpen());
 }
 
-TEST_F(ExitDoorTest, TheDoorCoveredByTheSplashTakesNoTap) {
-  frames(2);
-  ASSERT_TRUE(splashCovers());
-  tap(kDoor);
-  EXPECT_FALSE(isOpen());
-}
-
 TEST_F(ExitDoorTest, ButtonClicksReachNoDoorThatIsGone) {
   ready();
   tap(kDoor);

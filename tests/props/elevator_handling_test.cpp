@@ -104,11 +104,19 @@ TEST_F(LiftTest, ShutDoorsLockTheCabinAndADoorTapWaitsOneAndAQuarterSeconds) {
 }
 
 TEST_F(LiftTest, APressOnAPlayObjectInTheOpenCabinPicksItAndLeavesTheDoors) {
-  ready();
-  press(teddyAt());
-  EXPECT_EQ(ItemMover::selectedItem.get(), &teddy_->object());
-  EXPECT_EQ(lift_->CurrentState(), LiftStatus::open);
-  release();
+  for (bool liftHearsFirst : {false, true}) {
+    SCOPED_TRACE(liftHearsFirst ? "the lift hears the touch first" : "the dragger hears it first");
+    if (liftHearsFirst) {  // the dragger signs on to the touch hub again, after the lift
+      mover_->setEnabled(false);
+      mover_->setEnabled(true);
+    }
+    ready();
+    press(teddyAt());
+    EXPECT_EQ(ItemMover::selectedItem.get(), &teddy_->object());
+    EXPECT_EQ(lift_->CurrentState(), LiftStatus::open);
+    release();
+    seconds(1.0f);
+  }
 }
 
 TEST_F(LiftTest, RideUpClosesTheSplashAndTheCabinArrivesWithTheTeddyStillInside) {

@@ -1,6 +1,7 @@
 #include "splash_fixture.h"
 
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 
 namespace playhouse::test {
 
@@ -20,9 +21,9 @@ std::string SplashFixture::splashState() const {
 }
 
 bool SplashFixture::splashCovers() const {
-  for (SceneObject* o : ui::raycast({960.0f, 540.0f}))
-    if (o->name() == "curtain") return true;
-  return false;
+  const Transform* curtain = splash_ ? splash_->transform().find("curtain") : nullptr;
+  return curtain && curtain->object().activeInHierarchy() &&
+         ui::screenRect(curtain->object()).contains({ph::screen::width() * 0.5f, ph::screen::height() * 0.5f});
 }
 
 Button& SplashFixture::button(const std::string& name, glm::vec2 centre, glm::vec2 size) {
