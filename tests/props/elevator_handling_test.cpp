@@ -23,6 +23,7 @@ class LiftTest : public SplashFixture {
     for (const char* door : {"door_left", "door_right"}) addSprite(engine().createObject(door, &lift.transform()), 30);
     cabin_ = &area("cabin_floor", {0.0f, -1.4f}, {2.0f, 0.6f}, {{-0.5f, 0.0f}, {0.5f, 0.0f}}, 5, &lift.transform());
     teddy_ = &itemOn("teddy", *cabin_, 0);
+    allow(*teddy_, *cabin_);
 
     ElevatorHandling& e = lift.addComponent<ElevatorHandling>();
     e.arrayOfAreaUnderConsidration = {cabin_->object().getComponent<Collider>()};
@@ -116,6 +117,7 @@ TEST_F(LiftTest, APressOnAPlayObjectInTheOpenCabinPicksItAndLeavesTheDoors) {
     EXPECT_EQ(lift_->CurrentState(), LiftStatus::open);
     release();
     seconds(1.0f);
+    ASSERT_EQ(teddy_->transform().parent(), cabin_->arrayOfPoints[0].get()) << "dropped back onto its point";
   }
 }
 
