@@ -1,5 +1,11 @@
 // Exit doors: the door pictures, the button shown while open, and leaving behind the splash.
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/codec.h"
+#include "platform/host/headless.h"
 #include "splash_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace playhouse::test {
 namespace {
@@ -113,6 +119,118 @@ TEST_F(ExitDoorTest, ButtonClicksReachNoDoorThatIsGone) {
   Button& next = *engine().findAll<Button>().front();
   next.click();  // a door that is gone hears nothing
   EXPECT_EQ(countPlayed("click"), 0);
+}
+
+// The shipped rooms played headless from fixtures/walk_through_house.txt: through the living
+// room's exit door to the lift lobby, a ride up and down with the teddy in the cabin, on to the
+// cell block where the boy is locked in a cell and let out, and home through its exit door.
+class WalkThroughTheHouse : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch_ = new ph::test::ScratchDir();
+    RunOptions o;
+    o.runtime.contentDir = PH_CONTENT_DIR;
+    o.runtime.prefsFile = scratch_->file("prefs.db");
+    o.scene = "living_room";
+    o.script = std::string(PH_TEST_DIR) + "/props/fixtures/walk_through_house.txt";
+    o.dump = scratch_->file("final.json");
+    o.shots = scratch_->path.string();
+    status_ = runHeadless(o, registerGame);
+  }
+  static void TearDownTestSuite() {
+    delete scratch_;
+    scratch_ = nullptr;
+  }
+
+  static Json dump(const std::string& name) {
+    std::ifstream in(scratch_->file(name + ".json"));
+    EXPECT_TRUE(in.good()) << name;
+    return in.good() ? Json::parse(in) : Json::object();
+  }
+  static const Json* object(const Json& d, const std::string& path) {
+    for (const Json& o : d["objects"])
+      if (o["path"] == path) return &o;
+    return nullptr;
+  }
+  static std::string state(const Json& d, const std::string& path) {
+    for (const Json& p : d["animation"])
+      if (p["path"] == path) return p["state"];
+    return "";
+  }
+  static std::string liftState(const Json& d) {
+    const Json* lift = object(d, "/room/lift");
+    return lift ? (*lift)["components"]["ElevatorHandling"]["currentState"].get<std::string>() : "";
+  }
+
+  static ph::test::ScratchDir* scratch_;
+  static int status_;
+};
+ph::test::ScratchDir* WalkThroughTheHouse::scratch_ = nullptr;
+int WalkThroughTheHouse::status_ = -1;
+
+TEST_F(WalkThroughTheHouse, TheLivingRoomsDoorLeadsBehindTheSplashToTheLiftLobby) {
+  ASSERT_EQ(status_, 0);
+  const Json open = dump("living_door_open");
+  EXPECT_EQ((*object(open, "/exit_door_ui/next_button"))["activeSelf"], true);
+  const Json leaving = dump("leaving_living_room");
+  EXPECT_EQ(leaving["scene"]["name"], "living_room");
+  EXPECT_EQ(state(leaving, "/scene_splash"), "splash_close");
+  EXPECT_EQ((*object(leaving, "/exit_door"))["components"]["DoorScripts"]["stop"], true);
+  const Json inLift = dump("teddy_in_lift");
+  EXPECT_EQ(inLift["scene"]["name"], "lift_lobby");
+  EXPECT_NE(object(inLift, "/room/lift/cabin_floor/point1/teddy"), nullptr);
+  for (const char* shot : {"leaving_living_room.png", "riding_up.png", "leaving_lobby.png", "leaving_cells.png"})
+    EXPECT_TRUE(std::filesystem::exists(scratch_->path / shot)) << shot;
+}
+
+TEST_F(WalkThroughTheHouse, TheTeddyRidesUpAndDownInTheShutCabin) {
+  ASSERT_EQ(status_, 0);
+  const char* teddy = "/room/lift/cabin_floor/point1/teddy";
+  struct Step {
+    const char* dump;
+    const char* lift;
+    const char* splash;
+    bool teddyFree;
+    bool inputLocked;
+    int level;
+  };
+  for (const Step& s : {Step{"doors_shut", "close", "splash_open", false, false, 0},
+                        Step{"riding_up", "close", "splash_close", false, true, 1},
+                        Step{"arrived_up", "open", "splash_open", true, true, 1},
+                        Step{"riding_down", "close", "splash_close", false, true, 0},
+                        Step{"arrived_down", "open", "splash_open", true, false, 0}}) {
+    SCOPED_TRACE(s.dump);
+    const Json d = dump(s.dump);
+    const Json* t = object(d, teddy);
+    ASSERT_NE(t, nullptr) << "the teddy stays in the cabin";
+    EXPECT_EQ((*t)["components"]["Interactable"]["isAllowToDrag"], s.teddyFree);
+    EXPECT_EQ(liftState(d), s.lift);
+    EXPECT_EQ(state(d, "/scene_splash"), s.splash);
+    EXPECT_EQ(d["statics"]["GameManager.ForUI"], s.inputLocked);
+    EXPECT_EQ(d["statics"]["GameManager.SelectedLevel"], s.level);
+  }
+}
+
+TEST_F(WalkThroughTheHouse, TheBoyIsLockedInACellAndLetOutAndTheCellBlocksDoorLeadsHome) {
+  ASSERT_EQ(status_, 0);
+  const Json locked = dump("boy_locked");
+  EXPECT_EQ(locked["scene"]["name"], "cell_block");
+  const Json* boy = object(locked, "/room/cell2/cell_floor/point0/boy");
+  ASSERT_NE(boy, nullptr);
+  EXPECT_EQ((*boy)["components"]["Interactable"]["isAllowToDrag"], false);
+  EXPECT_EQ((*object(locked, "/room/cell2/red_light"))["activeSelf"], true);
+  EXPECT_NEAR((*object(locked, "/room/cell2/gate_rail/gate"))["localPosition"][0].get<float>(), CellDoorHandler::kShutX, 1e-3);
+
+  const Json stays = dump("boy_stays");
+  EXPECT_NE(object(stays, "/room/cell2/cell_floor/point0/boy"), nullptr) << "the press opened the gate, it did not pick him";
+  const Json free = dump("boy_free");
+  EXPECT_NE(object(free, "/room/boy"), nullptr);
+  EXPECT_EQ((*object(free, "/room/cell2/green_light"))["activeSelf"], true);
+
+  const Json home = dump("final");
+  EXPECT_EQ(home["scene"]["name"], "living_room");
+  EXPECT_EQ(state(home, "/scene_splash"), "splash_open");
+  for (const Json& line : home["log"]) EXPECT_NE(line["level"], "error") << line["text"];
 }
 
 }  // namespace
