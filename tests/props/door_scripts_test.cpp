@@ -179,7 +179,8 @@ TEST_F(WalkThroughTheHouse, TheLivingRoomsDoorLeadsBehindTheSplashToTheLiftLobby
   const Json inLift = dump("teddy_in_lift");
   EXPECT_EQ(inLift["scene"]["name"], "lift_lobby");
   EXPECT_NE(object(inLift, "/room/lift/cabin_floor/point1/teddy"), nullptr);
-  for (const char* shot : {"leaving_living_room.png", "riding_up.png", "leaving_lobby.png", "leaving_cells.png"})
+  for (const char* shot : {"curtain_dropping.png", "leaving_living_room.png", "curtain_rising.png", "riding_up.png",
+                           "leaving_lobby.png", "leaving_cells.png"})
     EXPECT_TRUE(std::filesystem::exists(scratch_->path / shot)) << shot;
 }
 
