@@ -2,9 +2,8 @@
 // Locking the placing areas behind a door: the lift's cabin, a cell, a locker. While locked, the
 // areas' colliders are off (nothing can be dropped there) and the play objects they hold cannot be
 // picked up; freeing them undoes both.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/core/core.h"
 #include "platform/physics/physics.h"

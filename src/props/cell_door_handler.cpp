@@ -54,7 +54,7 @@ void CellDoorHandler::reflect(ph::ClassBuilder<CellDoorHandler>& c) {
         for (const auto& ref : d.AreaToEffect)
           if (!ref) problems.push_back("AreaToEffect: an entry names no collider");
         const std::pair<const char*, const std::string*> clips[] = {{"OpenSound", &d.OpenSound},
-                                                                   {"CloseSound", &d.CloseSound}};
+                                                                    {"CloseSound", &d.CloseSound}};
         for (const auto& [field, clip] : clips)
           if (!clip->empty())
             if (std::string why = ph::audio::checkClip(*clip); !why.empty())

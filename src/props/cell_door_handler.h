@@ -23,8 +23,8 @@ class CellDoorHandler : public ph::Behaviour {
   bool isOpen = true;                               // the cell starts open
 
  private:
-  bool working = false;           // the gate is moving; taps are ignored
-  ph::Ref<ph::Camera> myCamera;   // the main camera, taken on the first frame
+  bool working = false;          // the gate is moving; taps are ignored
+  ph::Ref<ph::Camera> myCamera;  // the main camera, taken on the first frame
 
  public:
   std::string OpenSound;   // played when the gate opens (also when the cell starts open)

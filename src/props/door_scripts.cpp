@@ -48,7 +48,7 @@ void DoorScripts::reflect(ph::ClassBuilder<DoorScripts>& c) {
         if (!d.nextButton) problems.push_back("nextButton: names no button");
         if (d.nextSceneName.empty()) problems.push_back("nextSceneName: names no scene");
         const std::pair<const char*, const std::string*> clips[] = {{"openingSound", &d.openingSound},
-                                                                   {"closingSound", &d.closingSound}};
+                                                                    {"closingSound", &d.closingSound}};
         for (const auto& [field, clip] : clips)
           if (!clip->empty())
             if (std::string why = ph::audio::checkClip(*clip); !why.empty())

@@ -19,7 +19,7 @@ enum class LiftStatus { open = 0, close = 1 };
 template <>
 struct ph::EnumNames<playhouse::LiftStatus> {
   static constexpr std::pair<const char*, playhouse::LiftStatus> values[] = {{"open", playhouse::LiftStatus::open},
-                                                                          {"close", playhouse::LiftStatus::close}};
+                                                                             {"close", playhouse::LiftStatus::close}};
 };
 
 namespace playhouse {
@@ -46,21 +46,21 @@ class ElevatorHandling : public ph::Behaviour {
   ph::ColliderBounds DownButtonBounds;  // taken on the first frame
 
  public:
-  int SceneToLoadUp = -1;            // build index a ride up ends in; -1: the cabin arrives in this scene again
-  int SceneToLoadDown = -1;          // the same for a ride down
-  ph::AnimationClipRef clipsOnOpen;  // its name is the state that opens the doors
+  int SceneToLoadUp = -1;             // build index a ride up ends in; -1: the cabin arrives in this scene again
+  int SceneToLoadDown = -1;           // the same for a ride down
+  ph::AnimationClipRef clipsOnOpen;   // its name is the state that opens the doors
   ph::AnimationClipRef clipsOnClose;  // its name is the state that shuts them
-  std::string openingSound;          // played when a ride button is pressed
-  std::string closingSound;          // held for the scene; nothing plays it
-  std::string ElevatorDoor;          // the door sound
+  std::string openingSound;           // played when a ride button is pressed
+  std::string closingSound;           // held for the scene; nothing plays it
+  std::string ElevatorDoor;           // the door sound
 
   LiftStatus CurrentState() const { return currentState; }
   void setCurrentState(LiftStatus s);  // stores it, then closes or opens the doors
 
-  void OpenTheLocker();   // plays the opening state; frees the cabin's contents 0.1 s later
-  void CloseTheLocker();  // locks the contents at once and plays the closing state
-  void LockObjects();     // the cabin's play objects cannot be picked; its areas are off
-  void UnlockObjects();   // the reverse; run by name as the timed call "UnlockObjects"
+  void OpenTheLocker();     // plays the opening state; frees the cabin's contents 0.1 s later
+  void CloseTheLocker();    // locks the contents at once and plays the closing state
+  void LockObjects();       // the cabin's play objects cannot be picked; its areas are off
+  void UnlockObjects();     // the reverse; run by name as the timed call "UnlockObjects"
   void WaitForAnimation();  // the timed call that ends a door tap's 1.25 s
 
   void OnTouchBegin(glm::vec3 screenPosition);  // the touch hub's touch began

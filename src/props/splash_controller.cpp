@@ -26,13 +26,14 @@ void SplashController::reflect(ph::ClassBuilder<SplashController>& c) {
           problems.push_back("the splash needs an AnimationPlayer on its own object");
           return;
         }
-        const std::pair<const char*, const ph::AnimationClipRef*> states[] = {{"openingAnimation", &s.openingAnimation},
-                                                                             {"closingAnimation", &s.closingAnimation}};
+        const std::pair<const char*, const ph::AnimationClipRef*> states[] = {
+            {"openingAnimation", &s.openingAnimation}, {"closingAnimation", &s.closingAnimation}};
         for (const auto& [field, clip] : states) {
           if (clip->empty())
             problems.push_back(std::string(field) + ": names no clip");
           else if (!hasState(*player, *clip))
-            problems.push_back(std::string(field) + ": \"" + clip->name + "\" is not among the AnimationPlayer's clips");
+            problems.push_back(std::string(field) + ": \"" + clip->name +
+                               "\" is not among the AnimationPlayer's clips");
         }
       });
 }

@@ -220,10 +220,12 @@ TEST_F(WalkThroughTheHouse, TheBoyIsLockedInACellAndLetOutAndTheCellBlocksDoorLe
   ASSERT_NE(boy, nullptr);
   EXPECT_EQ((*boy)["components"]["Interactable"]["isAllowToDrag"], false);
   EXPECT_EQ((*object(locked, "/room/cell2/red_light"))["activeSelf"], true);
-  EXPECT_NEAR((*object(locked, "/room/cell2/gate_rail/gate"))["localPosition"][0].get<float>(), CellDoorHandler::kShutX, 1e-3);
+  EXPECT_NEAR((*object(locked, "/room/cell2/gate_rail/gate"))["localPosition"][0].get<float>(), CellDoorHandler::kShutX,
+              1e-3);
 
   const Json stays = dump("boy_stays");
-  EXPECT_NE(object(stays, "/room/cell2/cell_floor/point0/boy"), nullptr) << "the press opened the gate, it did not pick him";
+  EXPECT_NE(object(stays, "/room/cell2/cell_floor/point0/boy"), nullptr)
+      << "the press opened the gate, it did not pick him";
   const Json free = dump("boy_free");
   EXPECT_NE(object(free, "/room/boy"), nullptr);
   EXPECT_EQ((*object(free, "/room/cell2/green_light"))["activeSelf"], true);

@@ -87,7 +87,8 @@ TEST_F(LiftTest, ShutDoorsLockTheCabinAndADoorTapWaitsOneAndAQuarterSeconds) {
   EXPECT_EQ(countPlayed("whoosh"), 1);
   EXPECT_FALSE(teddy_->isAllowToDrag);
   EXPECT_FALSE(cabinAreaOn());
-  EXPECT_EQ(engine().system<Animator>() ? lift_->object().getComponent<AnimationPlayer>()->currentState() : "", "lift_close");
+  EXPECT_EQ(engine().system<Animator>() ? lift_->object().getComponent<AnimationPlayer>()->currentState() : "",
+            "lift_close");
 
   EXPECT_FALSE(picks(teddyAt()));  // also a door tap 0.03 s after the first: ignored
   EXPECT_EQ(lift_->CurrentState(), LiftStatus::close);

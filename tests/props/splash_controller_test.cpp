@@ -1,13 +1,11 @@
 // The scene splash: it uncovers the scene on the first frame and covers it again on request.
-#include "splash_fixture.h"
-
 #include "platform/core/screen.h"
+#include "splash_fixture.h"
 
 namespace playhouse::test {
 namespace {
 
 using SplashTest = SplashFixture;
-
 
 TEST_F(SplashTest, CoversTheSceneAtFirstUncoversItAndCoversItAgainWhenClosed) {
   frames(1);
