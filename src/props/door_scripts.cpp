@@ -1,9 +1,13 @@
 #include "props/door_scripts.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "audio/sounds.h"
 #include "input/input.h"
 #include "platform/audio/audio.h"
 #include "platform/core/codec.h"
+#include "platform/core/content_files.h"
 #include "platform/render/render.h"
 #include "props/splash_controller.h"
 
@@ -26,7 +30,41 @@ bool spriteContains(const ph::Ref<ph::SceneObject>& o, glm::vec3 p) {
   return sprite && sprite->bounds().contains(p);
 }
 
+// The build list of the content folder pictures are read from; false when it cannot be read.
+bool contentBuildList(std::vector<std::string>& out) {
+  const std::string& dir = ph::contentDir();
+  if (dir.empty()) return false;
+  ph::Json j;
+  if (!ph::readJsonFile(dir + "/scenes.json", "scenes.json", j).empty() || !j.is_object() || !j["scenes"].is_array())
+    return false;
+  for (const ph::Json& n : j["scenes"])
+    if (n.is_string()) out.push_back(n.get<std::string>());
+  return true;
+}
+
+std::string sceneFileProblem(const std::string& name) {
+  ph::Json ignored;
+  if (ph::readJsonFile(ph::contentDir() + "/scenes/" + name + ".json", name, ignored).empty()) return {};
+  return "scene \"" + name + "\" has no readable scene file yet: leaving for it would show an empty scene";
+}
+
 }  // namespace
+
+std::string sceneProblem(const std::string& name) {
+  std::vector<std::string> list;
+  if (!contentBuildList(list)) return {};
+  if (std::find(list.begin(), list.end(), name) == list.end())
+    return "scene \"" + name + "\" is not in the build list (scenes.json)";
+  return sceneFileProblem(name);
+}
+
+std::string sceneProblem(int buildIndex) {
+  std::vector<std::string> list;
+  if (!contentBuildList(list)) return {};
+  if (buildIndex < 0 || buildIndex >= int(list.size()))
+    return "scene " + std::to_string(buildIndex) + " is not in the build list (scenes.json)";
+  return sceneFileProblem(list[std::size_t(buildIndex)]);
+}
 
 void DoorScripts::reflect(ph::ClassBuilder<DoorScripts>& c) {
   c.field("openDoor", &DoorScripts::openDoor)
@@ -46,7 +84,10 @@ void DoorScripts::reflect(ph::ClassBuilder<DoorScripts>& c) {
             problems.push_back(std::string(field) + ": needs a sprite: its bounds are the door's tap area");
         }
         if (!d.nextButton) problems.push_back("nextButton: names no button");
-        if (d.nextSceneName.empty()) problems.push_back("nextSceneName: names no scene");
+        if (d.nextSceneName.empty())
+          problems.push_back("nextSceneName: names no scene");
+        else if (std::string why = sceneProblem(d.nextSceneName); !why.empty())
+          problems.push_back("nextSceneName: " + why);
         const std::pair<const char*, const std::string*> clips[] = {{"openingSound", &d.openingSound},
                                                                     {"closingSound", &d.closingSound}};
         for (const auto& [field, clip] : clips)

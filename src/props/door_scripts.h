@@ -41,4 +41,10 @@ class DoorScripts : public ph::Behaviour {
   ph::Ref<ph::Button> listening_;  // the button whose clicks GoToNextScene hears
 };
 
+// For the content check: what keeps a door or a lift ride from reaching a scene of the content
+// folder's build list (content/scenes.json), named or by index; "" when nothing does, or when no
+// content folder is known.
+std::string sceneProblem(const std::string& name);
+std::string sceneProblem(int buildIndex);
+
 }  // namespace playhouse

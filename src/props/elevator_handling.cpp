@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 #include "play/play.h"
 #include "props/area_lock.h"
+#include "props/door_scripts.h"
 #include "props/splash_controller.h"
 
 namespace playhouse {
@@ -59,6 +60,12 @@ void ElevatorHandling::reflect(ph::ClassBuilder<ElevatorHandling>& c) {
           problems.push_back("the lift needs a 2D collider on its own object: its bounds are the doors' tap area");
         if (!e.object().getComponent<ph::AnimationPlayer>())
           problems.push_back("the lift needs an AnimationPlayer on its own object for clipsOnOpen and clipsOnClose");
+        const std::pair<const char*, int> rides[] = {{"SceneToLoadUp", e.SceneToLoadUp},
+                                                     {"SceneToLoadDown", e.SceneToLoadDown}};
+        for (const auto& [field, index] : rides)
+          if (index >= 0)
+            if (std::string why = sceneProblem(index); !why.empty())
+              problems.push_back(std::string(field) + ": " + why);
         for (const auto& ref : e.arrayOfAreaUnderConsidration)
           if (!ref) problems.push_back("arrayOfAreaUnderConsidration: an entry names no collider");
         const std::pair<const char*, const std::string*> clips[] = {

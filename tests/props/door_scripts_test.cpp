@@ -121,6 +121,61 @@ TEST_F(ExitDoorTest, ButtonClicksReachNoDoorThatIsGone) {
   EXPECT_EQ(countPlayed("click"), 0);
 }
 
+// A content folder of two rooms, one without its scene file, for the checker's rules.
+class SceneReachTest : public ExitDoorTest {
+ protected:
+  SceneReachTest() : previous_(ph::contentDir()) {
+    std::ofstream(content_.file("scenes.json")) << R"({"scenes": ["hall", "attic"]})";
+    std::filesystem::create_directories(content_.path / "scenes");
+    std::ofstream(content_.file("scenes/hall.json")) << R"({"name": "hall", "objects": []})";
+    ph::setContentDir(content_.path.string());
+  }
+  ~SceneReachTest() override { ph::setContentDir(previous_); }
+
+  template <class C>
+  static std::vector<std::string> problems(const C& c) {
+    std::vector<std::string> out;
+    c.classInfo().validateAll(c, out);
+    return out;
+  }
+
+  ph::test::ScratchDir content_;
+  std::string previous_;
+};
+
+TEST_F(SceneReachTest, TheCheckerNamesDoorsAndRidesToScenesTheContentLacks) {
+  struct Case {
+    const char* scene;
+    const char* problem;  // "" for none
+  };
+  for (const Case& c :
+       {Case{"hall", ""}, Case{"attic", "no readable scene file"}, Case{"cellar", "not in the build list"}}) {
+    SCOPED_TRACE(c.scene);
+    door_->nextSceneName = c.scene;
+    const auto found = problems(*door_);
+    if (*c.problem == 0) {
+      EXPECT_TRUE(found.empty()) << found.front();
+    } else {
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_NE(found[0].find(std::string("nextSceneName: scene \"") + c.scene + "\""), std::string::npos) << found[0];
+      EXPECT_NE(found[0].find(c.problem), std::string::npos) << found[0];
+    }
+  }
+
+  Engine::LoadScope scope;
+  SceneObject& lift = engine().createObject("lift");
+  lift.addComponent<BoxCollider>();
+  lift.addComponent<AnimationPlayer>();
+  ElevatorHandling& e = lift.addComponent<ElevatorHandling>();
+  EXPECT_TRUE(problems(e).empty()) << "-1: the cabin arrives in its own scene";
+  e.SceneToLoadUp = 1;
+  e.SceneToLoadDown = 2;
+  const auto found = problems(e);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_NE(found[0].find("SceneToLoadUp: scene \"attic\" has no readable scene file"), std::string::npos) << found[0];
+  EXPECT_NE(found[1].find("SceneToLoadDown: scene 2 is not in the build list"), std::string::npos) << found[1];
+}
+
 // The shipped rooms played headless from fixtures/walk_through_house.txt: through the living
 // room's exit door to the lift lobby, a ride up and down with the teddy in the cabin, on to the
 // cell block where the boy is locked in a cell and let out, and home through its exit door.
