@@ -1,5 +1,7 @@
 #include "props/elevator_handling.h"
 
+#include <algorithm>
+
 #include "audio/sounds.h"
 #include "camera/camera.h"
 #include "input/input.h"
@@ -50,6 +52,8 @@ void ElevatorHandling::reflect(ph::ClassBuilder<ElevatorHandling>& c) {
       .field("openingSound", &ElevatorHandling::openingSound)
       .field("closingSound", &ElevatorHandling::closingSound)
       .field("ElevatorDoor", &ElevatorHandling::ElevatorDoor)
+      .field("floorDisplay", &ElevatorHandling::floorDisplay)
+      .field("floorPictures", &ElevatorHandling::floorPictures)
       .step("OpenTheLocker", &ElevatorHandling::OpenTheLocker)
       .step("CloseTheLocker", &ElevatorHandling::CloseTheLocker)
       .step("LockObjects", &ElevatorHandling::LockObjects)
@@ -124,6 +128,14 @@ void ElevatorHandling::onStart() {
   }
   currentState = LiftStatus::open;
   OpenTheLocker();
+  showFloor();
+}
+
+void ElevatorHandling::showFloor() {
+  ph::Sprite* display = floorDisplay.get();
+  if (!display || floorPictures.empty()) return;
+  const int last = int(floorPictures.size()) - 1;
+  display->picture = floorPictures[std::size_t(std::clamp(GameManager::Instance().SelectedLevel, 0, last))];
 }
 
 void ElevatorHandling::update() {
@@ -233,6 +245,7 @@ void ElevatorHandling::arrive() {
   // ready as it does when the scene starts.
   riding_ = false;
   isLiftTapped = false;
+  showFloor();
   if (SplashController* splash = SplashController::instance.get()) splash->OpenSplash();
   playEffect(ElevatorDoor);
   setCurrentState(LiftStatus::open);

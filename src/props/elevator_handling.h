@@ -9,6 +9,7 @@
 #include "platform/anim/anim.h"
 #include "platform/core/core.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 
 namespace playhouse {
 
@@ -46,13 +47,15 @@ class ElevatorHandling : public ph::Behaviour {
   ph::ColliderBounds DownButtonBounds;  // taken on the first frame
 
  public:
-  int SceneToLoadUp = -1;             // build index a ride up ends in; -1: the cabin arrives in this scene again
-  int SceneToLoadDown = -1;           // the same for a ride down
-  ph::AnimationClipRef clipsOnOpen;   // its name is the state that opens the doors
-  ph::AnimationClipRef clipsOnClose;  // its name is the state that shuts them
-  std::string openingSound;           // played when a ride button is pressed
-  std::string closingSound;           // held for the scene; nothing plays it
-  std::string ElevatorDoor;           // the door sound
+  int SceneToLoadUp = -1;                  // build index a ride up ends in; -1: the cabin arrives in this scene again
+  int SceneToLoadDown = -1;                // the same for a ride down
+  ph::AnimationClipRef clipsOnOpen;        // its name is the state that opens the doors
+  ph::AnimationClipRef clipsOnClose;       // its name is the state that shuts them
+  std::string openingSound;                // played when a ride button is pressed
+  std::string closingSound;                // held for the scene; nothing plays it
+  std::string ElevatorDoor;                // the door sound
+  ph::Ref<ph::Sprite> floorDisplay;        // shows the floor a ride has reached (may be empty)
+  std::vector<ph::Picture> floorPictures;  // floor 0 first; floors beyond the list show its ends
 
   LiftStatus CurrentState() const { return currentState; }
   void setCurrentState(LiftStatus s);  // stores it, then closes or opens the doors
@@ -82,6 +85,7 @@ class ElevatorHandling : public ph::Behaviour {
   ph::Routine CallSplash(int sceneToLoad);
   void arrive();
   void lockSceneInput(bool locked);
+  void showFloor();
 
   bool riding_ = false;
   bool locked_ = false;  // the contents are locked (from closing until 0.1 s after opening)

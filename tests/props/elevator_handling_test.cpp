@@ -218,6 +218,31 @@ TEST_F(LiftTest, APlayObjectPutBackOntoAPointOfTheShutCabinCannotBePicked) {
   EXPECT_TRUE(teddy_->isAllowToDrag);
 }
 
+TEST_F(LiftTest, TheFloorDisplayShowsTheFloorARideReaches) {
+  Sprite* made = nullptr;
+  {
+    Engine::LoadScope scope;
+    made = &addSprite(engine().createObject("display", &room_->transform()), 50);
+  }
+  Sprite& display = *made;
+  lift_->floorDisplay = &display;
+  lift_->floorPictures = {Picture::ofEmoji("0️⃣"), Picture::ofEmoji("1️⃣")};
+  ready();
+  EXPECT_EQ(display.picture, Picture::ofEmoji("0️⃣"));
+  struct Ride {
+    glm::vec2 button;
+    const char* shows;  // the list's ends stand for the floors beyond it
+  };
+  for (const Ride& r : {Ride{kUp, "1️⃣"}, Ride{kUp, "1️⃣"}, Ride{kDown, "1️⃣"}, Ride{kDown, "0️⃣"},
+                        Ride{kDown, "0️⃣"}}) {
+    tap(r.button);
+    seconds(2.7f);  // arrived
+    EXPECT_EQ(display.picture, Picture::ofEmoji(r.shows)) << GameManager::Instance().SelectedLevel;
+    seconds(2.05f);
+  }
+  EXPECT_EQ(GameManager::Instance().SelectedLevel, -1);
+}
+
 TEST_F(LiftTest, TheRideButtonsPulseForEver) {
   Transform& up = lift_->UpButton->transform();
   seconds(0.5f);
