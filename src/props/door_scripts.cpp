@@ -8,6 +8,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/codec.h"
 #include "platform/core/content_files.h"
+#include "platform/core/files.h"
 #include "platform/render/render.h"
 #include "props/splash_controller.h"
 
@@ -43,9 +44,8 @@ bool contentBuildList(std::vector<std::string>& out) {
 }
 
 std::string sceneFileProblem(const std::string& name) {
-  ph::Json ignored;
-  if (ph::readJsonFile(ph::contentDir() + "/scenes/" + name + ".json", name, ignored).empty()) return {};
-  return "scene \"" + name + "\" has no readable scene file yet: leaving for it would show an empty scene";
+  if (ph::files::kind(ph::contentDir() + "/scenes/" + name + ".json") == ph::files::Kind::File) return {};
+  return "scene \"" + name + "\" has no scene file yet: leaving for it would show an empty scene";
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(SceneReachTest, TheCheckerNamesDoorsAndRidesToScenesTheContentLacks) {
     const char* problem;  // "" for none
   };
   for (const Case& c :
-       {Case{"hall", ""}, Case{"attic", "no readable scene file"}, Case{"cellar", "not in the build list"}}) {
+       {Case{"hall", ""}, Case{"attic", "has no scene file yet"}, Case{"cellar", "not in the build list"}}) {
     SCOPED_TRACE(c.scene);
     door_->nextSceneName = c.scene;
     const auto found = problems(*door_);
@@ -172,7 +172,7 @@ TEST_F(SceneReachTest, TheCheckerNamesDoorsAndRidesToScenesTheContentLacks) {
   e.SceneToLoadDown = 2;
   const auto found = problems(e);
   ASSERT_EQ(found.size(), 2u);
-  EXPECT_NE(found[0].find("SceneToLoadUp: scene \"attic\" has no readable scene file"), std::string::npos) << found[0];
+  EXPECT_NE(found[0].find("SceneToLoadUp: scene \"attic\" has no scene file yet"), std::string::npos) << found[0];
   EXPECT_NE(found[1].find("SceneToLoadDown: scene 2 is not in the build list"), std::string::npos) << found[1];
 }
 
