@@ -1,6 +1,9 @@
 // Exit doors: the door pictures, the button shown while open, and leaving behind the splash.
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 
 #include "platform/core/codec.h"
 #include "platform/host/headless.h"
@@ -178,7 +181,8 @@ TEST_F(SceneReachTest, TheCheckerNamesDoorsAndRidesToScenesTheContentLacks) {
 
 // The shipped rooms played headless from fixtures/walk_through_house.txt: through the living
 // room's exit door to the lift lobby, a ride up and down with the teddy in the cabin, on to the
-// cell block where the boy is locked in a cell and let out, and home through its exit door.
+// cell block where the boy is locked in a cell and let out, and through its exit door on to the
+// bathroom.
 class WalkThroughTheHouse : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -267,7 +271,7 @@ TEST_F(WalkThroughTheHouse, TheTeddyRidesUpAndDownInTheShutCabin) {
   }
 }
 
-TEST_F(WalkThroughTheHouse, TheBoyIsLockedInACellAndLetOutAndTheCellBlocksDoorLeadsHome) {
+TEST_F(WalkThroughTheHouse, TheBoyIsLockedInACellAndLetOutAndTheCellBlocksDoorLeadsOn) {
   ASSERT_EQ(status_, 0);
   const Json locked = dump("boy_locked");
   EXPECT_EQ(locked["scene"]["name"], "cell_block");
@@ -286,9 +290,50 @@ TEST_F(WalkThroughTheHouse, TheBoyIsLockedInACellAndLetOutAndTheCellBlocksDoorLe
   EXPECT_EQ((*object(free, "/room/cell2/green_light"))["activeSelf"], true);
 
   const Json home = dump("final");
-  EXPECT_EQ(home["scene"]["name"], "living_room");
+  EXPECT_EQ(home["scene"]["name"], "bathroom");
   EXPECT_EQ(state(home, "/scene_splash"), "splash_open");
   for (const Json& line : home["log"]) EXPECT_NE(line["level"], "error") << line["text"];
+}
+
+// Every play room of the build list that has a scene file holds one exit door and the splash, and
+// following the doors from the living room visits each room once and comes back.
+TEST(HouseDoors, TheExitDoorsLeadThroughEveryRoomAndBackToTheLivingRoom) {
+  const std::string dir = std::string(PH_CONTENT_DIR);
+  std::ifstream listFile(dir + "/scenes.json");
+  ASSERT_TRUE(listFile.good());
+  std::map<std::string, std::string> next;  // play room -> where its door leads
+  const Json list = Json::parse(listFile);
+  for (const Json& name : list["scenes"]) {
+    std::ifstream in(dir + "/scenes/" + name.get<std::string>() + ".json");
+    if (!in.good()) continue;
+    const Json scene = Json::parse(in);
+    int hubs = 0, splashes = 0;
+    std::vector<std::string> doors;
+    std::function<void(const Json&)> visit = [&](const Json& o) {
+      if (o.value("template", "") == "scene_splash") ++splashes;
+      for (const Json& c : o.value("components", Json::array())) {
+        if (c["type"] == "MainScript") ++hubs;
+        if (c["type"] == "DoorScripts") doors.push_back(c["nextSceneName"]);
+      }
+      for (const Json& child : o.value("children", Json::array())) visit(child);
+    };
+    for (const Json& o : scene["objects"]) visit(o);
+    if (hubs == 0 || name == "living_room_intro" || name == "sound_test") continue;  // not rooms of the house
+    SCOPED_TRACE(name.get<std::string>());
+    EXPECT_EQ(splashes, 1);
+    ASSERT_EQ(doors.size(), 1u);
+    next[name] = doors[0];
+  }
+  std::set<std::string> seen;
+  std::string room = "living_room";
+  for (std::size_t i = 0; i < next.size(); ++i) {
+    ASSERT_TRUE(next.count(room)) << room << " is no play room with a door";
+    EXPECT_TRUE(seen.insert(room).second) << room << " comes twice";
+    room = next[room];
+  }
+  EXPECT_EQ(room, "living_room");
+  EXPECT_EQ(seen.size(), next.size());
+  EXPECT_GE(seen.size(), 5u);
 }
 
 }  // namespace
