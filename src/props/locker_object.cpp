@@ -4,6 +4,7 @@
 #include "platform/core/codec.h"
 #include "platform/tween/tween.h"
 #include "play/play.h"
+#include "props/area_lock.h"
 #include "props/props_services.h"
 
 namespace playhouse {
@@ -183,31 +184,10 @@ void LockerObject::LockObjects() { setContents(false); }
 void LockerObject::UnlockObjects() { setContents(true); }
 
 void LockerObject::setContents(bool free) {
-  auto allow = [free](const SceneObject& o) {
-    if (auto* it = o.getComponent<Interactable>()) it->isAllowToDrag = free;
-  };
-  for (auto& ref : arrayOfAreaUnderConsidration) {
-    Collider* c = ref.get();
-    if (!c) continue;
-    auto* area = c->object().getComponent<PlacingObjectData>();
-    if (!area) continue;
-    Transform& at = area->transform();
-    const std::size_t n = area->arrayOfPoints.size();
-    if (n > 0) {
-      // The points are the area's first children; what sits on them is a hidden area's content too.
-      for (std::size_t i = 0; i < n && i < at.childCount(); ++i)
-        if (Transform* item = at.child(i)->child(0)) allow(item->object());
-    } else {
-      for (Transform* item : at.children()) allow(item->object());
-    }
-    for (Interactable* it : area->object().getComponentsInChildren<Interactable>(false)) it->isAllowToDrag = free;
-  }
-  for (auto& ref : arrayOfAreaUnderConsidration) {
-    Collider* c = ref.get();
-    if (!c) continue;
-    c->setEnabled(free);
-    if (isToHideAlsoWhenClosed) c->object().setActive(free);
-  }
+  area_lock::setAreasLocked(arrayOfAreaUnderConsidration, !free, area_lock::Reach::Everything);
+  if (isToHideAlsoWhenClosed)
+    for (auto& ref : arrayOfAreaUnderConsidration)
+      if (Collider* c = ref.get()) c->object().setActive(free);
 }
 
 }  // namespace playhouse
