@@ -11,14 +11,26 @@ namespace ph {
 
 namespace {
 
-// FNV-1a over the bytes of plain values: a cheap fingerprint of a collider's settings.
+// A fingerprint of a collider's settings, mixed eight bytes at a time: every live collider's key
+// is taken once a frame, so it must cost next to nothing.
 struct KeyHash {
   std::uint64_t h = 1469598103934665603ull;
+  void mix(std::uint64_t w) {
+    h ^= w;
+    h *= 0x9e3779b97f4a7c15ull;
+    h ^= h >> 29;
+  }
   void add(const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) {
-      h ^= p[i];
-      h *= 1099511628211ull;
+    for (; n >= 8; n -= 8, p += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      mix(w);
+    }
+    if (n) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, p, n);
+      mix(w ^ (std::uint64_t(n) << 56));
     }
   }
   template <class T>
