@@ -33,8 +33,8 @@ struct ColliderBounds {
   bool contains(glm::vec2 p) const;  // edges included
 };
 
-// The common base of the colliders. Settings are plain fields; a change of shape is picked up at
-// the next query after anything has moved, and at the latest in the next frame.
+// The common base of the colliders. Settings are plain fields; a change of shape is picked up from
+// the next frame on (for a collider that went live in this frame, at the next query).
 class Collider : public Component {
   PH_CLASS(Collider, Component)
   ~Collider() override;
