@@ -9,6 +9,20 @@
 
 namespace ph {
 
+// Collider settings are read from and written to data as their values (only the reflection below
+// reads and writes them).
+template <class T>
+struct Codec<ColliderSetting<T>> {
+  static auto typeName() { return Codec<T>::typeName(); }
+  [[nodiscard]] static std::string read(ColliderSetting<T>& out, const Json& v, ReadContext& ctx) {
+    T value = out;
+    std::string e = Codec<T>::read(value, v, ctx);
+    out = std::move(value);
+    return e;
+  }
+  static Json write(const ColliderSetting<T>& in, const WriteContext& ctx) { return Codec<T>::write(in.value(), ctx); }
+};
+
 namespace {
 
 // A fingerprint of a collider's settings, mixed eight bytes at a time: every live collider's key
@@ -120,13 +134,14 @@ ColliderBounds Collider::bounds() const {
 
 void BoxCollider::reflect(ClassBuilder<BoxCollider>& c) {
   c.field("size", &BoxCollider::size).validate([](const BoxCollider& b, std::vector<std::string>& problems) {
-    if (b.size.x < 0 || b.size.y < 0) problems.push_back("size: must not be negative, got " + vecText(b.size));
+    if (b.size->x < 0 || b.size->y < 0) problems.push_back("size: must not be negative, got " + vecText(b.size));
   });
 }
 
 bool BoxCollider::outline(Outline& out) const {
-  if (problem() || size.x <= 0 || size.y <= 0) return false;
-  const glm::vec2 h = size * 0.5f;
+  if (problem() || size->x <= 0 || size->y <= 0) return false;
+  const glm::vec2 h = size.value() * 0.5f;
+  const glm::vec2 offset = this->offset;
   out.circle = false;
   out.pieces.assign(1, {offset + glm::vec2(-h.x, -h.y), offset + glm::vec2(h.x, -h.y), offset + glm::vec2(h.x, h.y),
                         offset + glm::vec2(-h.x, h.y)});
@@ -135,12 +150,13 @@ bool BoxCollider::outline(Outline& out) const {
 
 std::uint64_t BoxCollider::settingsKey() const {
   KeyHash k;
-  k.add(size);
-  k.add(offset);
+  k.add(size.value());
+  k.add(offset.value());
   return k.h;
 }
 
 const char* BoxCollider::problem() const {
+  const glm::vec2 size = this->size;
   return size.x < 0 || size.y < 0 || !std::isfinite(size.x) || !std::isfinite(size.y) ? "a negative size" : nullptr;
 }
 
@@ -163,8 +179,8 @@ bool CircleCollider::outline(Outline& out) const {
 
 std::uint64_t CircleCollider::settingsKey() const {
   KeyHash k;
-  k.add(radius);
-  k.add(offset);
+  k.add(radius.value());
+  k.add(offset.value());
   return k.h;
 }
 
@@ -177,14 +193,16 @@ const char* CircleCollider::problem() const {
 void PolygonCollider::reflect(ClassBuilder<PolygonCollider>& c) {
   c.field("points", &PolygonCollider::points)
       .validate([](const PolygonCollider& p, std::vector<std::string>& problems) {
-        if (p.points.size() < 3)
-          problems.push_back("points: a polygon needs at least three points, got " + std::to_string(p.points.size()));
+        if (p.points->size() < 3)
+          problems.push_back("points: a polygon needs at least three points, got " + std::to_string(p.points->size()));
         else if (p.problem())
           problems.push_back(std::string("points: ") + p.problem());
       });
 }
 
 bool PolygonCollider::outline(Outline& out) const {
+  const std::vector<glm::vec2>& points = this->points;
+  const glm::vec2 offset = this->offset;
   if (points.size() < 3) return false;
   std::vector<glm::vec2> ring;
   ring.reserve(points.size());
@@ -196,7 +214,8 @@ bool PolygonCollider::outline(Outline& out) const {
 
 std::uint64_t PolygonCollider::settingsKey() const {
   KeyHash k;
-  k.add(offset);
+  const std::vector<glm::vec2>& points = this->points;
+  k.add(offset.value());
   const std::size_t n = points.size();
   k.add(n);
   if (n) k.add(points.data(), n * sizeof(glm::vec2));
@@ -204,6 +223,7 @@ std::uint64_t PolygonCollider::settingsKey() const {
 }
 
 const char* PolygonCollider::problem() const {
+  const std::vector<glm::vec2>& points = this->points;
   if (points.size() < 3) return "fewer than three points";
   for (glm::vec2 p : points)
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return "a point that is not a number";

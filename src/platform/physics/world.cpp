@@ -157,6 +157,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<Collider*, long>> recent;
   std::map<PairKey, Pair> pairs;
   unsigned long seenChanges = ~0ul;
+  std::uint64_t seenSettingWrites = ~0ull;
   long seenFrame = -1;
 
   ~Impl() {
@@ -364,25 +365,24 @@ struct PhysicsWorld::Impl {
     if (b.body->GetMass() != (rb.mass > 0 ? rb.mass : 1.0f)) applyMass(b);
   }
 
-  // Shape settings are plain fields that code may change at any time, so the first sync of a frame
-  // looks at every collider's settings; later ones in the frame follow moved transforms only (and
-  // the colliders that went live this frame, which code may still be fitting). With `all`, every
-  // setting now.
+  // Follows the transforms that moved, and the settings when any collider's were assigned since
+  // the last look; with `all`, every collider's settings now. A frame in which nothing moved and
+  // no setting changed looks at no collider.
   void syncAll(bool all = false) {
     const long frame = Engine::hasInstance() ? Engine::get().time().frameCount : 0;
-    const bool newFrame = frame != seenFrame;
     // Colliders that went live in an earlier frame are checked like all others from now on.
-    if (newFrame)
+    if (frame != seenFrame)
       recent.erase(std::remove_if(recent.begin(), recent.end(), [&](const auto& r) { return r.second != frame; }),
                    recent.end());
     for (Body& b : bodies)
       if (b.rb) syncBody(b);
-    const bool settings = all || newFrame;
+    const bool settings = all || ColliderSettingWrites::count != seenSettingWrites;
     if (settings || Transform::changeCount() != seenChanges)
       for (Entry& e : entries)
         if (e.collider) syncEntry(e, false, settings);
     if (!settings) syncRecent();
     seenChanges = Transform::changeCount();
+    seenSettingWrites = ColliderSettingWrites::count;
     seenFrame = frame;
   }
 
@@ -391,11 +391,10 @@ struct PhysicsWorld::Impl {
       if (c->slot_ >= 0) syncEntry(entries[std::size_t(c->slot_)], false);
   }
 
-  // Before a query: every setting when a new frame began, the moved colliders when anything moved,
-  // else the new colliders.
+  // Before a query: the moved colliders and changed settings, and the colliders new in this frame.
   void prepareQuery() {
     const long frame = Engine::hasInstance() ? Engine::get().time().frameCount : 0;
-    if (frame != seenFrame || Transform::changeCount() != seenChanges)
+    if (frame != seenFrame || Transform::changeCount() != seenChanges || ColliderSettingWrites::count != seenSettingWrites)
       syncAll();
     else
       syncRecent();
