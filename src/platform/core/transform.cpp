@@ -45,7 +45,26 @@ void Transform::markDirty() {
   dirty_ = true;
   version_++;
   changeCount_++;
+  if (followers_ > 0 && !listed_) {
+    listed_ = true;
+    listedAt_ = moved_.size();
+    moved_.push_back(this);
+  }
   for (Transform* c : children_) c->markDirty();
+}
+
+Transform::~Transform() {
+  if (!listed_) return;
+  moved_[listedAt_] = moved_.back();
+  moved_[listedAt_]->listedAt_ = listedAt_;
+  moved_.pop_back();
+}
+
+std::vector<Transform*> Transform::takeMoved() {
+  std::vector<Transform*> out;
+  out.swap(moved_);
+  for (Transform* t : out) t->listed_ = false;
+  return out;
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {

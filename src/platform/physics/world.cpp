@@ -115,7 +115,7 @@ void sendContact(Collider& self, Collider& other, Contact kind) {
 struct PhysicsWorld::Impl {
   struct Entry {
     Collider* collider = nullptr;
-    const Transform* transform = nullptr;  // the collider's, read without a call each sync
+    Transform* transform = nullptr;  // the collider's, followed while live
     b2Body* body = nullptr;  // the body its fixtures sit on: its rigid body's, or a shared static one
     int rigid = -1;             // the rigid body entry it moves with
     std::vector<b2Fixture*> fixtures;
@@ -156,13 +156,16 @@ struct PhysicsWorld::Impl {
   // may fit a new collider right after adding it.
   std::vector<std::pair<Collider*, long>> recent;
   std::map<PairKey, Pair> pairs;
-  unsigned long seenChanges = ~0ul;
+  std::vector<int> movedSlots;
   std::uint64_t seenSettingWrites = ~0ull;
   long seenFrame = -1;
 
   ~Impl() {
     for (Entry& e : entries)
-      if (e.collider) e.collider->slot_ = -1;
+      if (e.collider) {
+        e.collider->slot_ = -1;
+        e.transform->follow(false);
+      }
     for (Body& b : bodies)
       if (b.rb) b.rb->slot_ = -1;
   }
@@ -367,7 +370,7 @@ struct PhysicsWorld::Impl {
 
   // Follows the transforms that moved, and the settings when any collider's were assigned since
   // the last look; with `all`, every collider's settings now. A frame in which nothing moved and
-  // no setting changed looks at no collider.
+  // no setting changed looks at no collider; one in which one item moved, at that item's.
   void syncAll(bool all = false) {
     const long frame = Engine::hasInstance() ? Engine::get().time().frameCount : 0;
     // Colliders that went live in an earlier frame are checked like all others from now on.
@@ -377,11 +380,21 @@ struct PhysicsWorld::Impl {
     for (Body& b : bodies)
       if (b.rb) syncBody(b);
     const bool settings = all || ColliderSettingWrites::count != seenSettingWrites;
-    if (settings || Transform::changeCount() != seenChanges)
+    const std::vector<Transform*> moved = Transform::takeMoved();
+    if (settings) {
       for (Entry& e : entries)
-        if (e.collider) syncEntry(e, false, settings);
+        if (e.collider) syncEntry(e, false, true);
+    } else if (!moved.empty()) {
+      // In slot order, as a walk of every collider would go.
+      movedSlots.clear();
+      for (Transform* t : moved)
+        for (const auto& comp : t->object().components())
+          if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->slot_ >= 0) movedSlots.push_back(c->slot_);
+      std::sort(movedSlots.begin(), movedSlots.end());
+      movedSlots.erase(std::unique(movedSlots.begin(), movedSlots.end()), movedSlots.end());
+      for (int slot : movedSlots) syncEntry(entries[std::size_t(slot)], false, false);
+    }
     if (!settings) syncRecent();
-    seenChanges = Transform::changeCount();
     seenSettingWrites = ColliderSettingWrites::count;
     seenFrame = frame;
   }
@@ -394,7 +407,7 @@ struct PhysicsWorld::Impl {
   // Before a query: the moved colliders and changed settings, and the colliders new in this frame.
   void prepareQuery() {
     const long frame = Engine::hasInstance() ? Engine::get().time().frameCount : 0;
-    if (frame != seenFrame || Transform::changeCount() != seenChanges || ColliderSettingWrites::count != seenSettingWrites)
+    if (frame != seenFrame || Transform::anyMoved() || ColliderSettingWrites::count != seenSettingWrites)
       syncAll();
     else
       syncRecent();
@@ -536,6 +549,7 @@ void PhysicsWorld::colliderLive(Collider& c) {
   e = Impl::Entry{};
   e.collider = &c;
   e.transform = &c.transform();
+  e.transform->follow(true);
   c.slot_ = slot;
   m.bind(e);
   m.syncEntry(e, true);
@@ -549,6 +563,7 @@ void PhysicsWorld::colliderGone(Collider& c) {
   if (c.slot_ < 0) return;  // a callback already took it out
   Impl::Entry& e = m.entries[std::size_t(c.slot_)];
   if (e.body) m.dropFixtures(e);
+  e.transform->follow(false);
   if (e.rigid >= 0) Impl::applyMass(m.bodies[std::size_t(e.rigid)]);
   m.freeEntries.push_back(c.slot_);
   e = Impl::Entry{};
@@ -650,7 +665,7 @@ void PhysicsWorld::fixedStep(float dt) {
   m.world.SetGravity(toB2(g));
   m.world.Step(dt, 8, 3);
   m.writeBack();
-  m.seenChanges = Transform::changeCount();  // the write-back moved only what the bodies already hold
+  (void)Transform::takeMoved();  // the write-back moved only what the bodies already hold
   m.triggers();
 }
 
