@@ -60,11 +60,10 @@ Transform::~Transform() {
   moved_.pop_back();
 }
 
-std::vector<Transform*> Transform::takeMoved() {
-  std::vector<Transform*> out;
-  out.swap(moved_);
-  for (Transform* t : out) t->listed_ = false;
-  return out;
+void Transform::takeMoved(std::vector<Transform*>& into) {
+  into.clear();
+  into.swap(moved_);  // the caller's buffer comes back as the next list, so neither allocates again
+  for (Transform* t : into) t->listed_ = false;
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {

@@ -69,7 +69,7 @@ class Transform final : public Object {
   // list of the marked ones that moved since it last took it, instead of looking at every one.
   // Marks are counted: each follower adds one and takes one away.
   void follow(bool on) { followers_ += on ? 1 : -1; }
-  static std::vector<Transform*> takeMoved();
+  static void takeMoved(std::vector<Transform*>& into);  // `into` is emptied first
   static bool anyMoved() { return !moved_.empty(); }
 
   static glm::quat fromEuler(const glm::vec3& degrees);  // Z, then X, then Y, as a 3D editor does

@@ -156,6 +156,7 @@ struct PhysicsWorld::Impl {
   // may fit a new collider right after adding it.
   std::vector<std::pair<Collider*, long>> recent;
   std::map<PairKey, Pair> pairs;
+  std::vector<Transform*> moved;  // taken from the transforms' list at each sync
   std::vector<int> movedSlots;
   std::uint64_t seenSettingWrites = ~0ull;
   long seenFrame = -1;
@@ -380,7 +381,7 @@ struct PhysicsWorld::Impl {
     for (Body& b : bodies)
       if (b.rb) syncBody(b);
     const bool settings = all || ColliderSettingWrites::count != seenSettingWrites;
-    const std::vector<Transform*> moved = Transform::takeMoved();
+    Transform::takeMoved(moved);
     if (settings) {
       for (Entry& e : entries)
         if (e.collider) syncEntry(e, false, true);
@@ -665,7 +666,7 @@ void PhysicsWorld::fixedStep(float dt) {
   m.world.SetGravity(toB2(g));
   m.world.Step(dt, 8, 3);
   m.writeBack();
-  (void)Transform::takeMoved();  // the write-back moved only what the bodies already hold
+  Transform::takeMoved(m.moved);  // the write-back moved only what the bodies already hold
   m.triggers();
 }
 
