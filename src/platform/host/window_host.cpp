@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -92,6 +93,25 @@ bool softwareGl(SDL_Renderer* r) {
   return false;
 }
 
+// True when the machine plainly has no graphics device, so any OpenGL would run in software: on
+// Linux, no render node under /dev/dri. Deciding before a GL context exists saves the one made
+// only to be dropped (Mesa's software GL keeps its threads and tens of megabytes once started).
+bool noGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+  return true;
+#else
+  return false;
+#endif
+}
+
+void useSoftwareRenderer() {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the window's pixels go straight to the display
+}
+
 std::string rendererName(SDL_Renderer* r) {
   SDL_RendererInfo info{};
   return SDL_GetRendererInfo(r, &info) == 0 && info.name ? info.name : "an unknown renderer";
@@ -154,12 +174,14 @@ int runWindow(Engine& engine, int width, int height, const std::string& title) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return 1;
   }
+  // SDL's software renderer where OpenGL would run in software; a driver named in
+  // SDL_RENDER_DRIVER is kept as it is.
+  const bool chooseDriver = !set("SDL_RENDER_DRIVER");
+  if (chooseDriver && noGraphicsDevice()) useSoftwareRenderer();
   std::unique_ptr<Renderer> renderer = render_detail::windowRenderer(window);
-  // A driver named in SDL_RENDER_DRIVER is kept as it is.
-  if (renderer && !set("SDL_RENDER_DRIVER") && softwareGl(render_detail::sdlRenderer(*renderer))) {
+  if (renderer && chooseDriver && softwareGl(render_detail::sdlRenderer(*renderer))) {
     renderer.reset();
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the window's pixels go straight to the display
+    useSoftwareRenderer();
     renderer = render_detail::windowRenderer(window);
   }
   if (!renderer) {
