@@ -1,10 +1,12 @@
-// Play objects in a generated room of 1,000 items and 100 placing areas: the cost of a frame while
-// an item is picked, carried over 30 moves, dropped onto a table point and tweened there; and
-// sorting an overlapping cluster of 50 items by height.
+// Play objects in a generated room of 1,000 to 10,000 items and 100 placing areas: the cost of a
+// frame while an item is picked, carried over 30 moves, dropped onto a table point and tweened
+// there; of a frame in which nothing is touched; and of sorting an overlapping cluster of 50 items
+// by height.
 #include "play/play.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/game.h"
@@ -96,17 +98,22 @@ struct Room {
   }
 };
 
-void BM_WholeDragInACrowdedRoom(benchmark::State& state) {
-  Room room(state.range(0) != 0);
+// 100 areas over the floor, and `count` items on the floor band, a few overlapping their
+// neighbours (ten rows of a hundred per thousand items).
+std::vector<PlacingObjectData*> fillRoom(Room& room, int count) {
   std::vector<PlacingObjectData*> areas;
   for (int i = 0; i < 100; ++i)
     areas.push_back(
         &room.area("area" + std::to_string(i), {-24.0f + float(i % 25) * 2.0f, 1.0f + float(i / 25) * 1.0f}));
-  // 1,000 items on the floor band, a few overlapping their neighbours.
-  std::vector<Interactable*> items;
-  for (int i = 0; i < 1000; ++i)
-    items.push_back(
-        &room.item("item" + std::to_string(i), {-24.5f + float(i % 100) * 0.49f, -2.3f - float(i / 100) * 0.27f}));
+  const float rowStep = 2.7f / float(std::max(10, count / 100));
+  for (int i = 0; i < count; ++i)
+    room.item("item" + std::to_string(i), {-24.5f + float(i % 100) * 0.49f, -2.3f - float(i / 100) * rowStep});
+  return areas;
+}
+
+void BM_WholeDragInACrowdedRoom(benchmark::State& state) {
+  Room room(state.range(0) != 0);
+  std::vector<PlacingObjectData*> areas = fillRoom(room, int(state.range(1)));
   // The dragged plate may go onto every area, as a table item does.
   Interactable& plate = room.item("plate", {0.2f, -4.8f});
   plate.object().getComponent<Sprite>()->sortingOrder = 30;  // drawn over the crowd, so the finger takes it
@@ -144,7 +151,23 @@ void BM_WholeDragInACrowdedRoom(benchmark::State& state) {
   state.counters["per_frame"] =
       benchmark::Counter(double(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_WholeDragInACrowdedRoom)->ArgName("all_services")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeDragInACrowdedRoom)
+    ->ArgNames({"all_services", "items"})
+    ->Args({1, 1000})
+    ->Args({0, 1000})
+    ->Args({1, 5000})
+    ->Args({1, 10000})
+    ->Unit(benchmark::kMillisecond);
+
+// The same room with the whole runtime, nobody touching it: what a still room costs a frame.
+void BM_IdleRoom(benchmark::State& state) {
+  Room room(true);
+  fillRoom(room, int(state.range(0)));
+  Engine& e = room.engine();
+  for (int i = 0; i < 3; ++i) e.frame(kDt);
+  for (auto _ : state) e.frame(kDt);
+}
+BENCHMARK(BM_IdleRoom)->ArgName("items")->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_SortClusterOf50(benchmark::State& state) {
   Room room(true);

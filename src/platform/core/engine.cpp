@@ -244,7 +244,7 @@ void Engine::refreshComponent(Component& c, bool objectWentInactive) {
   if (objectActive && !c.created_ && !c.destroyed_) {
     c.created_ = true;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-      behaviours_.push_back(b);
+      addBehaviour(*b);
       toStart_.push_back(b);
     }
     c.onCreate();
@@ -279,26 +279,36 @@ void Engine::runStarts() {
   toStart_.insert(toStart_.begin(), later.begin(), later.end());
 }
 
+void Engine::addBehaviour(Behaviour& b) {
+  behaviours_.push_back(&b);
+  // The class facts hold only for the class they were built for: a subclass declared without its
+  // own class information may have steps its base lacks, so it is called as before.
+  const ClassInfo& info = b.classInfo();
+  const bool known = info.type && *info.type == typeid(b);
+  if (!known || info.hasUpdate) updaters_.push_back(&b);
+  if (!known || info.hasLateUpdate) lateUpdaters_.push_back(&b);
+}
+
+void Engine::dropGoneBehaviours() {
+  if (!behavioursGone_) return;
+  behavioursGone_ = false;
+  const auto gone = [](const Ref<Behaviour>& r) { return !r; };
+  for (auto* list : {&behaviours_, &updaters_, &lateUpdaters_}) list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+}
+
 void Engine::runUpdates() {
-  const std::size_t n = behaviours_.size();
-  bool stale = false;
+  // Behaviours made during this stage wait for the next frame, as their start does.
+  const std::size_t n = updaters_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i].get();
-    if (!b) {
-      stale = true;
-      continue;
-    }
-    if (b->live_ && b->started_) b->update();
+    Behaviour* b = updaters_[i].get();
+    if (b && b->live_ && b->started_) b->update();
   }
-  if (stale)
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](const Ref<Behaviour>& r) { return !r; }),
-                      behaviours_.end());
 }
 
 void Engine::runLateUpdates() {
-  const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i].get();
+  const std::size_t n = lateUpdaters_.size();
+  for (std::size_t i = 0; i < n && i < lateUpdaters_.size(); ++i) {
+    Behaviour* b = lateUpdaters_[i].get();
     if (b && b->live_ && b->started_) b->lateUpdate();
   }
 }
@@ -436,6 +446,7 @@ void Engine::destroyComponentNow(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     stopRoutines(*b);
     cancelInvoke(*b, {});
+    behavioursGone_ = true;
   }
   if (c.created_) c.onDestroy();
   auto& list = c.owner_->components_;
@@ -465,6 +476,7 @@ void Engine::destroyNow(SceneObject& o) {
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
         stopRoutines(*b);
         cancelInvoke(*b, {});
+        behavioursGone_ = true;
       }
     }
   for (SceneObject* s : all)
@@ -508,6 +520,7 @@ void Engine::flushDestroyed() {
     for (auto& r : objs)
       if (SceneObject* o = r.get()) destroyNow(*o);
   }
+  dropGoneBehaviours();
 }
 
 // ---------------------------------------------------------------- scenes

@@ -224,6 +224,8 @@ class Engine {
   void runStarts();
   void runUpdates();
   void runLateUpdates();
+  void addBehaviour(Behaviour& b);
+  void dropGoneBehaviours();
   void runInvokes();
   void runRoutines();
   bool routineDue(Routine::Handle h) const;
@@ -248,7 +250,10 @@ class Engine {
   std::vector<Transform*> sceneRoots_;
   std::vector<Transform*> stagingRoots_;  // a scene being built, not yet in place
   bool staging_ = false;
-  std::vector<Ref<Behaviour>> behaviours_;  // creation order
+  std::vector<Ref<Behaviour>> behaviours_;     // creation order
+  std::vector<Ref<Behaviour>> updaters_;       // those with a per-frame step, creation order
+  std::vector<Ref<Behaviour>> lateUpdaters_;   // those with a late step, creation order
+  bool behavioursGone_ = false;                // a behaviour was freed: the lists hold empty handles
   std::vector<Ref<Behaviour>> toStart_;
   std::vector<Ref<SceneObject>> destroyQueue_;
   std::vector<Ref<Component>> destroyComponents_;

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -31,6 +32,7 @@ namespace ph {
 
 class ReadContext;
 class WriteContext;
+class Behaviour;
 
 // Reads and writes one field type (codec.h). read() returns "" or what is wrong with the value.
 template <class T, class Enable = void>
@@ -84,6 +86,12 @@ struct ClassInfo {
   std::vector<StepInfo> steps;
   // Scene-data rules beyond field types, for the loader and `playhouse check`.
   std::function<void(const Component&, std::vector<std::string>& problems)> validate;
+  // The class these facts were built for (null for the hand-written bases), and whether it has a
+  // per-frame step of its own or keeps the base's empty one. The engine calls no empty step: a
+  // behaviour of a class without one costs nothing per frame.
+  const std::type_info* type = nullptr;
+  bool hasUpdate = true;
+  bool hasLateUpdate = true;
 
   const FieldInfo* findField(std::string_view n) const;  // this class or a base
   const StepInfo* findStep(std::string_view n) const;    // this class or a base
@@ -161,6 +169,13 @@ class ClassBuilder {
     ClassInfo info;
     info.name = name;
     info.base = base;
+    info.type = &typeid(C);
+    // A class that declares no step of its own names the base's: its member pointer is the base's
+    // type. One declared anywhere below the base (public or not) reads as a step of its own.
+    if constexpr (requires { requires std::is_same_v<decltype(&C::update), void (Behaviour::*)()>; })
+      info.hasUpdate = false;
+    if constexpr (requires { requires std::is_same_v<decltype(&C::lateUpdate), void (Behaviour::*)()>; })
+      info.hasLateUpdate = false;
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
       info.create = [] { return std::unique_ptr<Component>(new C()); };
     ClassBuilder b(info);

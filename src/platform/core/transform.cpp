@@ -45,7 +45,25 @@ void Transform::markDirty() {
   dirty_ = true;
   version_++;
   changeCount_++;
+  if (followers_ > 0 && !listed_) {
+    listed_ = true;
+    listedAt_ = moved_.size();
+    moved_.push_back(this);
+  }
   for (Transform* c : children_) c->markDirty();
+}
+
+Transform::~Transform() {
+  if (!listed_) return;
+  moved_[listedAt_] = moved_.back();
+  moved_[listedAt_]->listedAt_ = listedAt_;
+  moved_.pop_back();
+}
+
+void Transform::takeMoved(std::vector<Transform*>& into) {
+  into.clear();
+  into.swap(moved_);  // the caller's buffer comes back as the next list, so neither allocates again
+  for (Transform* t : into) t->listed_ = false;
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {

@@ -16,6 +16,7 @@ class SceneObject;
 class Transform final : public Object {
  public:
   explicit Transform(SceneObject& owner) : owner_(&owner) {}
+  ~Transform() override;
 
   SceneObject& object() const { return *owner_; }
 
@@ -64,6 +65,13 @@ class Transform final : public Object {
   // Grows on every change of any transform's world placement: a cheap "has anything moved" test.
   static unsigned long changeCount() { return changeCount_; }
 
+  // A service that follows some transforms (physics, for its colliders) marks them, and takes the
+  // list of the marked ones that moved since it last took it, instead of looking at every one.
+  // Marks are counted: each follower adds one and takes one away.
+  void follow(bool on) { followers_ += on ? 1 : -1; }
+  static void takeMoved(std::vector<Transform*>& into);  // `into` is emptied first
+  static bool anyMoved() { return !moved_.empty(); }
+
   static glm::quat fromEuler(const glm::vec3& degrees);  // Z, then X, then Y, as a 3D editor does
   static glm::vec3 toEuler(const glm::quat& q);          // degrees, each in [0, 360)
 
@@ -82,7 +90,11 @@ class Transform final : public Object {
   mutable glm::mat4 world_{1.0f};
   mutable bool dirty_ = true;
   unsigned long version_ = 1;
+  int followers_ = 0;
+  bool listed_ = false;     // in moved_, at listedAt_
+  std::size_t listedAt_ = 0;
   inline static unsigned long changeCount_ = 0;
+  inline static std::vector<Transform*> moved_;
 };
 
 }  // namespace ph

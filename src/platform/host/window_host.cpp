@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include <SDL.h>
 
@@ -75,6 +77,46 @@ std::string videoDriverProblem() {
          std::string(kHeadlessHint);
 }
 
+// True when the renderer draws through OpenGL that the processor does in software (Mesa's
+// llvmpipe and the like): it spreads each frame over many threads and is slower than SDL's own
+// software renderer, which then draws instead.
+bool softwareGl(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+  if (!name) return false;
+  const std::string gl = reinterpret_cast<const char*>(name);
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "swrast"})
+    if (gl.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+// True when the machine plainly has no graphics device, so any OpenGL would run in software: on
+// Linux, no render node under /dev/dri. Deciding before a GL context exists saves the one made
+// only to be dropped (Mesa's software GL keeps its threads and tens of megabytes once started).
+bool noGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+  return true;
+#else
+  return false;
+#endif
+}
+
+void useSoftwareRenderer() {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the window's pixels go straight to the display
+}
+
+std::string rendererName(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(r, &info) == 0 && info.name ? info.name : "an unknown renderer";
+}
+
 WindowRect usableArea() {
   SDL_Rect r{};
   if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0) return {r.x, r.y, r.w, r.h};
@@ -132,13 +174,23 @@ int runWindow(Engine& engine, int width, int height, const std::string& title) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return 1;
   }
+  // SDL's software renderer where OpenGL would run in software; a driver named in
+  // SDL_RENDER_DRIVER is kept as it is.
+  const bool chooseDriver = !set("SDL_RENDER_DRIVER");
+  if (chooseDriver && noGraphicsDevice()) useSoftwareRenderer();
   std::unique_ptr<Renderer> renderer = render_detail::windowRenderer(window);
+  if (renderer && chooseDriver && softwareGl(render_detail::sdlRenderer(*renderer))) {
+    renderer.reset();
+    useSoftwareRenderer();
+    renderer = render_detail::windowRenderer(window);
+  }
   if (!renderer) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return 1;
   }
   SDL_Renderer* sdl = render_detail::sdlRenderer(*renderer);
+  log::info("Window: drawing with " + rendererName(sdl));
   auto syncSize = [&] {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl, &w, &h);
@@ -153,6 +205,9 @@ int runWindow(Engine& engine, int width, int height, const std::string& title) {
   bool sleepAllowed = !screen::sleepAllowed();  // differs, so the first frame applies it
   const std::uint64_t freq = SDL_GetPerformanceFrequency();
   std::uint64_t last = SDL_GetPerformanceCounter();
+  std::uint64_t due = last;    // when the next frame starts
+  bool mustShow = true;        // the window's pixels were lost (first frame, uncovered, resized)
+  bool shownOnce = false;
   bool running = true;
 
   while (running && !engine.quitRequested()) {
@@ -164,7 +219,11 @@ int runWindow(Engine& engine, int width, int height, const std::string& title) {
         case SDL_QUIT: running = false; break;
         case SDL_WINDOWEVENT:
           switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: syncSize(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+              syncSize();
+              mustShow = true;
+              break;
+            case SDL_WINDOWEVENT_EXPOSED: mustShow = true; break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
               // A finger that left with the focus never comes up: end it the way a phone does.
               if (input) input->cancelAllFingers();
@@ -248,14 +307,36 @@ int runWindow(Engine& engine, int width, int height, const std::string& title) {
     last = now;
     engine.frame(dt);
 
-    renderer->drawFrame(engine);
-    SDL_RenderPresent(sdl);
+    // A frame in which nothing drawn changed is neither drawn nor shown again; while minimised
+    // nothing is seen at all.
+    if (!minimised) {
+      bool drew = false;
+      if (mustShow) {
+        renderer->drawFrame(engine);
+        drew = true;
+      } else {
+        drew = renderer->drawFrameIfChanged(engine);
+      }
+      if (drew) {
+        SDL_RenderPresent(sdl);
+        mustShow = false;
+        if (!shownOnce) log::info("Window: first frame shown");
+        shownOnce = true;
+      }
+    }
 
-    // About 60 frames a second, or the game's target frame rate; vsync may have waited already.
+    // About 60 frames a second, or the game's target frame rate: the loop sleeps until the next
+    // frame is due (vsync may have waited already), and a late frame starts the count again.
     const int fps = screen::targetFrameRate() > 0 ? screen::targetFrameRate() : 60;
-    const double budget = 1.0 / fps;
-    const double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
-    if (spent < budget) SDL_Delay(Uint32((budget - spent) * 1000.0));
+    const std::uint64_t budget = freq / std::uint64_t(std::clamp(fps, 1, 1000));
+    due += budget;
+    const std::uint64_t after = SDL_GetPerformanceCounter();
+    if (after >= due) {
+      due = after;
+    } else {
+      const Uint32 ms = Uint32((due - after) * 1000 / freq);
+      if (ms > 0) SDL_Delay(ms);
+    }
   }
 
   screen::setUrlOpener(nullptr);

@@ -9,16 +9,42 @@
 
 namespace ph {
 
+// Collider settings are read from and written to data as their values (only the reflection below
+// reads and writes them).
+template <class T>
+struct Codec<ColliderSetting<T>> {
+  static auto typeName() { return Codec<T>::typeName(); }
+  [[nodiscard]] static std::string read(ColliderSetting<T>& out, const Json& v, ReadContext& ctx) {
+    T value = out;
+    std::string e = Codec<T>::read(value, v, ctx);
+    out = std::move(value);
+    return e;
+  }
+  static Json write(const ColliderSetting<T>& in, const WriteContext& ctx) { return Codec<T>::write(in.value(), ctx); }
+};
+
 namespace {
 
-// FNV-1a over the bytes of plain values: a cheap fingerprint of a collider's settings.
+// A fingerprint of a collider's settings, mixed eight bytes at a time: every live collider's key
+// is taken once a frame, so it must cost next to nothing.
 struct KeyHash {
   std::uint64_t h = 1469598103934665603ull;
+  void mix(std::uint64_t w) {
+    h ^= w;
+    h *= 0x9e3779b97f4a7c15ull;
+    h ^= h >> 29;
+  }
   void add(const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) {
-      h ^= p[i];
-      h *= 1099511628211ull;
+    for (; n >= 8; n -= 8, p += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      mix(w);
+    }
+    if (n) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, p, n);
+      mix(w ^ (std::uint64_t(n) << 56));
     }
   }
   template <class T>
@@ -108,13 +134,14 @@ ColliderBounds Collider::bounds() const {
 
 void BoxCollider::reflect(ClassBuilder<BoxCollider>& c) {
   c.field("size", &BoxCollider::size).validate([](const BoxCollider& b, std::vector<std::string>& problems) {
-    if (b.size.x < 0 || b.size.y < 0) problems.push_back("size: must not be negative, got " + vecText(b.size));
+    if (b.size->x < 0 || b.size->y < 0) problems.push_back("size: must not be negative, got " + vecText(b.size));
   });
 }
 
 bool BoxCollider::outline(Outline& out) const {
-  if (problem() || size.x <= 0 || size.y <= 0) return false;
-  const glm::vec2 h = size * 0.5f;
+  if (problem() || size->x <= 0 || size->y <= 0) return false;
+  const glm::vec2 h = size.value() * 0.5f;
+  const glm::vec2 offset = this->offset;
   out.circle = false;
   out.pieces.assign(1, {offset + glm::vec2(-h.x, -h.y), offset + glm::vec2(h.x, -h.y), offset + glm::vec2(h.x, h.y),
                         offset + glm::vec2(-h.x, h.y)});
@@ -123,12 +150,13 @@ bool BoxCollider::outline(Outline& out) const {
 
 std::uint64_t BoxCollider::settingsKey() const {
   KeyHash k;
-  k.add(size);
-  k.add(offset);
+  k.add(size.value());
+  k.add(offset.value());
   return k.h;
 }
 
 const char* BoxCollider::problem() const {
+  const glm::vec2 size = this->size;
   return size.x < 0 || size.y < 0 || !std::isfinite(size.x) || !std::isfinite(size.y) ? "a negative size" : nullptr;
 }
 
@@ -151,8 +179,8 @@ bool CircleCollider::outline(Outline& out) const {
 
 std::uint64_t CircleCollider::settingsKey() const {
   KeyHash k;
-  k.add(radius);
-  k.add(offset);
+  k.add(radius.value());
+  k.add(offset.value());
   return k.h;
 }
 
@@ -165,14 +193,16 @@ const char* CircleCollider::problem() const {
 void PolygonCollider::reflect(ClassBuilder<PolygonCollider>& c) {
   c.field("points", &PolygonCollider::points)
       .validate([](const PolygonCollider& p, std::vector<std::string>& problems) {
-        if (p.points.size() < 3)
-          problems.push_back("points: a polygon needs at least three points, got " + std::to_string(p.points.size()));
+        if (p.points->size() < 3)
+          problems.push_back("points: a polygon needs at least three points, got " + std::to_string(p.points->size()));
         else if (p.problem())
           problems.push_back(std::string("points: ") + p.problem());
       });
 }
 
 bool PolygonCollider::outline(Outline& out) const {
+  const std::vector<glm::vec2>& points = this->points;
+  const glm::vec2 offset = this->offset;
   if (points.size() < 3) return false;
   std::vector<glm::vec2> ring;
   ring.reserve(points.size());
@@ -184,7 +214,8 @@ bool PolygonCollider::outline(Outline& out) const {
 
 std::uint64_t PolygonCollider::settingsKey() const {
   KeyHash k;
-  k.add(offset);
+  const std::vector<glm::vec2>& points = this->points;
+  k.add(offset.value());
   const std::size_t n = points.size();
   k.add(n);
   if (n) k.add(points.data(), n * sizeof(glm::vec2));
@@ -192,6 +223,7 @@ std::uint64_t PolygonCollider::settingsKey() const {
 }
 
 const char* PolygonCollider::problem() const {
+  const std::vector<glm::vec2>& points = this->points;
   if (points.size() < 3) return "fewer than three points";
   for (glm::vec2 p : points)
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return "a point that is not a number";

@@ -33,14 +33,45 @@ struct ColliderBounds {
   bool contains(glm::vec2 p) const;  // edges included
 };
 
-// The common base of the colliders. Settings are plain fields; a change of shape is picked up at
-// the next query after anything has moved, and at the latest in the next frame.
+// Counts assignments to every collider's settings: the physics looks at the colliders' settings
+// only when this has grown, not every frame.
+struct ColliderSettingWrites {
+  inline static std::uint64_t count = 0;
+};
+
+// A shape setting of a collider (`size`, `radius`, `points`, `offset`, `isTrigger`). It reads as its
+// value; it changes by assigning a whole new value (`box.size = {2, 1}`), which the physics picks
+// up at the next query or fixed step. Parts of it are read-only (`box.size->x`), so no change can
+// slip past unseen.
+template <class T>
+class ColliderSetting {
+ public:
+  ColliderSetting() = default;
+  ColliderSetting(T v) : v_(std::move(v)) {}  // NOLINT: implicit, a setting starts from its value
+  ColliderSetting(const ColliderSetting&) = default;
+  ColliderSetting& operator=(T v) {
+    v_ = std::move(v);
+    ++ColliderSettingWrites::count;
+    return *this;
+  }
+  ColliderSetting& operator=(const ColliderSetting& other) { return *this = other.v_; }
+
+  operator const T&() const { return v_; }  // NOLINT: implicit, it reads as its value
+  const T& value() const { return v_; }
+  const T* operator->() const { return &v_; }
+  friend bool operator==(const ColliderSetting& a, const T& b) { return a.v_ == b; }
+
+ private:
+  T v_{};
+};
+
+// The common base of the colliders.
 class Collider : public Component {
   PH_CLASS(Collider, Component)
   ~Collider() override;
 
-  bool isTrigger = false;  // reports trigger contacts and takes no part in collisions
-  glm::vec2 offset{0.0f};  // shape centre in the object's local units
+  ColliderSetting<bool> isTrigger = false;  // reports trigger contacts and takes no part in collisions
+  ColliderSetting<glm::vec2> offset{glm::vec2(0.0f)};  // shape centre in the object's local units
 
   ColliderBounds bounds() const;         // world box of the current shape; empty box when it has none
   bool hasShape() const;                 // false for bad settings (negative size, too few points) or a flat projection
@@ -73,7 +104,7 @@ class Collider : public Component {
 // A rectangle of `size` centred on `offset`.
 class BoxCollider : public Collider {
   PH_CLASS(BoxCollider, Collider)
-  glm::vec2 size{1.0f, 1.0f};  // local units; a negative size gives no shape (content error)
+  ColliderSetting<glm::vec2> size{glm::vec2(1.0f, 1.0f)};  // local units; a negative size gives no shape (content error)
 
  private:
   bool outline(Outline& out) const override;
@@ -84,7 +115,7 @@ class BoxCollider : public Collider {
 // A circle of `radius` around `offset`.
 class CircleCollider : public Collider {
   PH_CLASS(CircleCollider, Collider)
-  float radius = 0.5f;  // local units; negative gives no shape (content error)
+  ColliderSetting<float> radius = 0.5f;  // local units; negative gives no shape (content error)
 
  private:
   bool outline(Outline& out) const override;
@@ -95,7 +126,8 @@ class CircleCollider : public Collider {
 // A polygon through `points` (local units, either winding; concave ones are cut into triangles).
 class PolygonCollider : public Collider {
   PH_CLASS(PolygonCollider, Collider)
-  std::vector<glm::vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  ColliderSetting<std::vector<glm::vec2>> points{
+      std::vector<glm::vec2>{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}};
 
  private:
   bool outline(Outline& out) const override;

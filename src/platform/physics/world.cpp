@@ -115,8 +115,8 @@ void sendContact(Collider& self, Collider& other, Contact kind) {
 struct PhysicsWorld::Impl {
   struct Entry {
     Collider* collider = nullptr;
-    b2Body* ownBody = nullptr;  // the static body of a collider without a rigid body
-    b2Body* body = nullptr;     // the body its fixtures sit on
+    Transform* transform = nullptr;  // the collider's, followed while live
+    b2Body* body = nullptr;  // the body its fixtures sit on: its rigid body's, or a shared static one
     int rigid = -1;             // the rigid body entry it moves with
     std::vector<b2Fixture*> fixtures;
     Affine2 builtLocal;  // placement relative to the body that the fixtures were made for
@@ -142,6 +142,12 @@ struct PhysicsWorld::Impl {
   using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
   b2World world{b2Vec2(0.0f, -9.81f)};
+  // Colliders without a rigid body sit on static bodies at the origin, with their shapes placed in
+  // the world: Box2D walks every body in each step, so a body per collider would make a room of
+  // still objects cost a step in proportion to its size. One body holds the colliders of a run of
+  // kStaticRun entry slots, which keeps its fixture list (walked to remove one) short.
+  static constexpr int kStaticRun = 64;
+  std::vector<b2Body*> staticBodies;
   std::vector<Entry> entries;
   std::vector<int> freeEntries;
   std::vector<Body> bodies;
@@ -150,12 +156,17 @@ struct PhysicsWorld::Impl {
   // may fit a new collider right after adding it.
   std::vector<std::pair<Collider*, long>> recent;
   std::map<PairKey, Pair> pairs;
-  unsigned long seenChanges = ~0ul;
+  std::vector<Transform*> moved;  // taken from the transforms' list at each sync
+  std::vector<int> movedSlots;
+  std::uint64_t seenSettingWrites = ~0ull;
   long seenFrame = -1;
 
   ~Impl() {
     for (Entry& e : entries)
-      if (e.collider) e.collider->slot_ = -1;
+      if (e.collider) {
+        e.collider->slot_ = -1;
+        e.transform->follow(false);
+      }
     for (Body& b : bodies)
       if (b.rb) b.rb->slot_ = -1;
   }
@@ -170,31 +181,27 @@ struct PhysicsWorld::Impl {
     e.built = false;
   }
 
-  // Puts the collider on its rigid body, or on a static body of its own.
+  b2Body* staticBodyFor(const Entry& e) {
+    const std::size_t run = std::size_t(&e - entries.data()) / kStaticRun;
+    if (staticBodies.size() <= run) staticBodies.resize(run + 1, nullptr);
+    if (!staticBodies[run]) {
+      b2BodyDef def;
+      def.type = b2_staticBody;
+      staticBodies[run] = world.CreateBody(&def);
+    }
+    return staticBodies[run];
+  }
+
+  // Puts the collider on its rigid body, or on the shared static body of its run.
   void bind(Entry& e) {
     if (e.body) dropFixtures(e);
     RigidBody* rb = e.collider->attachedRigidBody();
     if (rb && rb->slot_ >= 0) {
-      if (e.ownBody) {
-        world.DestroyBody(e.ownBody);
-        e.ownBody = nullptr;
-      }
       e.rigid = rb->slot_;
       e.body = bodies[std::size_t(rb->slot_)].body;
     } else {
       e.rigid = -1;
-      if (!e.ownBody) {
-        b2BodyDef def;
-        def.type = b2_staticBody;
-        const Affine2 a = Affine2::of(e.collider->transform());
-        if (withinReach(a)) {  // else at the origin, without shape until placed well
-          const Frame2 f = Frame2::of(a);
-          def.position = toB2(f.p);
-          def.angle = f.angle;
-        }
-        e.ownBody = world.CreateBody(&def);
-      }
-      e.body = e.ownBody;
+      e.body = staticBodyFor(e);
     }
   }
 
@@ -287,12 +294,13 @@ struct PhysicsWorld::Impl {
     b.body->SetMassData(&md);
   }
 
-  // Brings one collider to its transform and settings.
-  void syncEntry(Entry& e, bool force) {
-    Collider& c = *e.collider;
-    const Transform& t = c.transform();
+  // Brings one collider to its transform and, with `settings`, to its shape settings.
+  void syncEntry(Entry& e, bool force, bool settings = true) {
+    const Transform& t = *e.transform;
     const unsigned long v = t.version();
-    const std::uint64_t key = c.settingsKey();
+    if (!force && !settings && e.built && v == e.seenVersion) return;
+    Collider& c = *e.collider;
+    const std::uint64_t key = settings || !e.built ? c.settingsKey() : e.seenKey;
     if (c.isTrigger != e.sensor) {
       for (b2Fixture* f : e.fixtures) f->SetSensor(c.isTrigger);
       e.sensor = c.isTrigger;
@@ -301,25 +309,18 @@ struct PhysicsWorld::Impl {
     // Not marked as seen while out of reach, so it is looked at again until placed well.
     const Affine2 a = Affine2::of(t);
     if (!withinReach(a)) return holdPlace(e);
-    const Frame2 frame = e.rigid >= 0 ? bodyFrame(e.body) : Frame2::of(a);
-    const Affine2 local = frame.local(a);
+    // A static collider's shape is placed in the world: its body stands at the origin.
+    const Affine2 local = e.rigid >= 0 ? bodyFrame(e.body).local(a) : a;
     if (!withinReach(local)) return holdPlace(e);
-    if (force || !e.built || key != e.seenKey || !nearlyEqual(local, e.builtLocal)) {
+    // A static one is built anew on any move, so it stands exactly where its transform says.
+    const bool same = e.rigid >= 0 ? nearlyEqual(local, e.builtLocal) : local.m == e.builtLocal.m && local.t == e.builtLocal.t;
+    if (force || !e.built || key != e.seenKey || !same) {
       Shapes shapes;
       if (!makeShapes(c, local, shapes)) return holdPlace(e);
-      moveOwnBody(e, frame);
       build(e, local, shapes);
-    } else {
-      moveOwnBody(e, frame);
     }
     e.seenVersion = v;
     e.seenKey = key;
-  }
-
-  static void moveOwnBody(Entry& e, const Frame2& frame) {
-    if (e.rigid >= 0) return;
-    const Frame2 now = bodyFrame(e.body);
-    if (now.p != frame.p || now.angle != frame.angle) e.body->SetTransform(toB2(frame.p), frame.angle);
   }
 
   static void tellHeld(Body& b) {
@@ -368,7 +369,10 @@ struct PhysicsWorld::Impl {
     if (b.body->GetMass() != (rb.mass > 0 ? rb.mass : 1.0f)) applyMass(b);
   }
 
-  void syncAll() {
+  // Follows the transforms that moved, and the settings when any collider's were assigned since
+  // the last look; with `all`, every collider's settings now. A frame in which nothing moved and
+  // no setting changed looks at no collider; one in which one item moved, at that item's.
+  void syncAll(bool all = false) {
     const long frame = Engine::hasInstance() ? Engine::get().time().frameCount : 0;
     // Colliders that went live in an earlier frame are checked like all others from now on.
     if (frame != seenFrame)
@@ -376,21 +380,38 @@ struct PhysicsWorld::Impl {
                    recent.end());
     for (Body& b : bodies)
       if (b.rb) syncBody(b);
-    for (Entry& e : entries)
-      if (e.collider) syncEntry(e, false);
-    seenChanges = Transform::changeCount();
+    const bool settings = all || ColliderSettingWrites::count != seenSettingWrites;
+    Transform::takeMoved(moved);
+    if (settings) {
+      for (Entry& e : entries)
+        if (e.collider) syncEntry(e, false, true);
+    } else if (!moved.empty()) {
+      // In slot order, as a walk of every collider would go.
+      movedSlots.clear();
+      for (Transform* t : moved)
+        for (const auto& comp : t->object().components())
+          if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->slot_ >= 0) movedSlots.push_back(c->slot_);
+      std::sort(movedSlots.begin(), movedSlots.end());
+      movedSlots.erase(std::unique(movedSlots.begin(), movedSlots.end()), movedSlots.end());
+      for (int slot : movedSlots) syncEntry(entries[std::size_t(slot)], false, false);
+    }
+    if (!settings) syncRecent();
+    seenSettingWrites = ColliderSettingWrites::count;
     seenFrame = frame;
   }
 
-  // Before a query: everything when anything moved or a new frame began, else the new colliders.
+  void syncRecent() {
+    for (const auto& [c, since] : recent)
+      if (c->slot_ >= 0) syncEntry(entries[std::size_t(c->slot_)], false);
+  }
+
+  // Before a query: the moved colliders and changed settings, and the colliders new in this frame.
   void prepareQuery() {
     const long frame = Engine::hasInstance() ? Engine::get().time().frameCount : 0;
-    if (frame != seenFrame || Transform::changeCount() != seenChanges) {
+    if (frame != seenFrame || Transform::anyMoved() || ColliderSettingWrites::count != seenSettingWrites)
       syncAll();
-    } else {
-      for (const auto& [c, since] : recent)
-        if (c->slot_ >= 0) syncEntry(entries[std::size_t(c->slot_)], false);
-    }
+    else
+      syncRecent();
   }
 
   // Writes what the step did back into the transforms and the velocity fields.
@@ -428,6 +449,7 @@ struct PhysicsWorld::Impl {
 
   std::map<PairKey, Pair> overlappingTriggerPairs() {
     std::map<PairKey, Pair> now;
+    if (bodies.size() == freeBodies.size()) return now;  // no rigid body: no contacts to look for
     for (Entry& e : entries) {
       if (!e.collider || e.rigid < 0) continue;
       for (b2Fixture* f : e.fixtures) {
@@ -527,6 +549,8 @@ void PhysicsWorld::colliderLive(Collider& c) {
   Impl::Entry& e = m.entries[std::size_t(slot)];
   e = Impl::Entry{};
   e.collider = &c;
+  e.transform = &c.transform();
+  e.transform->follow(true);
   c.slot_ = slot;
   m.bind(e);
   m.syncEntry(e, true);
@@ -540,7 +564,7 @@ void PhysicsWorld::colliderGone(Collider& c) {
   if (c.slot_ < 0) return;  // a callback already took it out
   Impl::Entry& e = m.entries[std::size_t(c.slot_)];
   if (e.body) m.dropFixtures(e);
-  if (e.ownBody) m.world.DestroyBody(e.ownBody);
+  e.transform->follow(false);
   if (e.rigid >= 0) Impl::applyMass(m.bodies[std::size_t(e.rigid)]);
   m.freeEntries.push_back(c.slot_);
   e = Impl::Entry{};
@@ -633,7 +657,7 @@ bool PhysicsWorld::colliderHasShape(const Collider& c) {
   return !impl_->entries[std::size_t(c.slot_)].fixtures.empty();
 }
 
-void PhysicsWorld::sync() { impl_->syncAll(); }
+void PhysicsWorld::sync() { impl_->syncAll(true); }
 
 void PhysicsWorld::fixedStep(float dt) {
   Impl& m = *impl_;
@@ -642,7 +666,7 @@ void PhysicsWorld::fixedStep(float dt) {
   m.world.SetGravity(toB2(g));
   m.world.Step(dt, 8, 3);
   m.writeBack();
-  m.seenChanges = Transform::changeCount();  // the write-back moved only what the bodies already hold
+  Transform::takeMoved(m.moved);  // the write-back moved only what the bodies already hold
   m.triggers();
 }
 

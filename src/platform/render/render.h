@@ -231,6 +231,9 @@ class Renderer {
 
   // Draws the whole frame: background of the main camera, the scene, then the overlay pass.
   void drawFrame(Engine& engine);
+  // Draws the whole frame unless nothing in it (scene or overlay) differs from the one this last
+  // drew; false when it drew nothing, so the window need not be shown again.
+  [[nodiscard]] bool drawFrameIfChanged(Engine& engine);
   // A picture in a screen rectangle, tinted, turned by `rotation` degrees (counter-clockwise).
   void drawScreenPicture(const Picture& picture, const ScreenRect& rect, const Color& tint, float rotation = 0);
   // Text with the friendly text font, `sizePx` pixels high, centred in `rect` (or starting at its left when !centred).

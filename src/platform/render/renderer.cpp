@@ -167,6 +167,11 @@ struct Renderer::Impl {
   std::uint64_t signature = 0;
   bool sceneValid = false;
   long drawn = 0, reused = 0;
+  // While the overlay passes are only listened to, their calls are summed up here, not drawn.
+  bool listening = false;
+  Hasher overlay;
+  std::uint64_t shown = 0;  // the whole frame last drawn (scene and overlay)
+  bool shownValid = false;
 
   struct Tex {
     SDL_Texture* tex = nullptr;
@@ -707,8 +712,35 @@ void Renderer::drawFrame(Engine& engine) {
   SDL_RenderFlush(impl_->r);
 }
 
+bool Renderer::drawFrameIfChanged(Engine& engine) {
+  Impl& I = *impl_;
+  I.refreshSize();
+  const std::uint64_t scene = I.sceneSignature(engine, drawList(engine), Camera::main());
+  I.overlay = {};
+  I.listening = true;
+  std::vector<OverlayPass> passes = overlays();
+  for (const OverlayPass& p : passes) p.draw(*this);
+  I.listening = false;
+  Hasher frame;
+  frame.add(scene);
+  frame.add(I.overlay.h);
+  if (I.shownValid && frame.h == I.shown) return false;
+  drawFrame(engine);
+  I.shown = frame.h;
+  I.shownValid = true;
+  return true;
+}
+
 void Renderer::drawScreenPicture(const Picture& picture, const ScreenRect& rect, const Color& tint, float rotation) {
   Impl& I = *impl_;
+  if (I.listening) {
+    I.overlay.add(1);
+    I.overlay.add(picture);
+    I.overlay.add(rect);
+    I.overlay.add(tint);
+    I.overlay.add(rotation);
+    return;
+  }
   I.refreshSize();
   glm::vec2 natural = picture.worldSize();
   if (picture.empty() || !(rect.w > 0) || !(rect.h > 0) || !(natural.x > 0) || !(natural.y > 0)) return;
@@ -737,6 +769,15 @@ void Renderer::drawScreenPicture(const Picture& picture, const ScreenRect& rect,
 
 void Renderer::drawScreenText(const std::string& text, const ScreenRect& rect, float sizePx, const Color& color, bool centred) {
   Impl& I = *impl_;
+  if (I.listening) {
+    I.overlay.add(2);
+    I.overlay.add(text);
+    I.overlay.add(rect);
+    I.overlay.add(sizePx);
+    I.overlay.add(color);
+    I.overlay.add(centred);
+    return;
+  }
   I.refreshSize();
   if (text.empty() || !(sizePx > 0)) return;
   Impl::Tex t = I.textTexture(text, pixelCount(sizePx, 4, 512));
@@ -758,6 +799,12 @@ glm::vec2 Renderer::measureText(const std::string& text, float sizePx) {
 
 void Renderer::fillScreenRect(const ScreenRect& rect, const Color& color) {
   Impl& I = *impl_;
+  if (I.listening) {
+    I.overlay.add(3);
+    I.overlay.add(rect);
+    I.overlay.add(color);
+    return;
+  }
   I.refreshSize();
   I.flush();
   I.batchTex = nullptr;
