@@ -82,9 +82,12 @@ void CharacterManager::onStart() {
   Interactable::onStart();
   if (AutoGetParts) {
     if (arrayOfHands.size() < 2) arrayOfHands.resize(2);
-    for (Transform* t : object().getComponentsInChildren<Transform>(true)) {
+    std::vector<Transform*> walk{&transform()};
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+      Transform* t = walk[i];
       if (t->object().name() == "PlacingObjectForLeftHand") arrayOfHands[0] = t;
       if (t->object().name() == "PlacingObjectForRightHand") arrayOfHands[1] = t;
+      walk.insert(walk.end(), t->children().begin(), t->children().end());
     }
   }
   GetActiveDressNumber();
