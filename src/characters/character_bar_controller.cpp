@@ -154,7 +154,15 @@ void CharacterBarController::setButtonInteractable(bool on) {
 }
 
 void CharacterBarController::tweenButtonY(float y) {
-  if (Transform* b = characterPanelTransform.get()) tween::localMoveY(*b, y, kPanelSeconds);
+  if (Transform* b = characterPanelTransform.get()) buttonMove_ = tween::localMoveY(*b, y, kPanelSeconds);
+}
+
+// An opening that starts while the drawer is still closing (or the other way round) takes over:
+// the old moves would otherwise finish later and undo it.
+void CharacterBarController::stopPanelMoves() {
+  cameraMove_.kill();
+  drawerMove_.kill();
+  buttonMove_.kill();
 }
 
 namespace {
@@ -175,6 +183,7 @@ void CharacterBarController::OpenPanel() {
   if (!gamePaused()) playNumberedSound(kOpenSound);
   setCameraStop(true);
   object().setActive(true);
+  stopPanelMoves();
   for (std::size_t i = 0; i < arrayOfStandingPoints.size(); ++i)
     if (CharacterManager* c = characterOn(i)) {
       tween::scale(c->transform(), CharacterScalingUpFactor, kPanelSeconds);
@@ -182,7 +191,7 @@ void CharacterBarController::OpenPanel() {
       setHandsActive(*c, true);
     }
   tweenButtonY(ButtonYPositionWithShowingPanel);
-  Tween drawer = tween::localMoveY(transform(), originalPositionY + panelHeight, kPanelSeconds);
+  drawerMove_ = tween::localMoveY(transform(), originalPositionY + panelHeight, kPanelSeconds);
   Ref<CharacterBarController> self = this;
   auto opened = [self] {
     CharacterBarController* d = self.get();
@@ -199,9 +208,9 @@ void CharacterBarController::OpenPanel() {
   };
   // The camera tween ends the opening; without a camera the drawer's own move does.
   if (Camera* cam = myCamera.get())
-    tween::moveY(cam->transform(), cameraInitPositionY - panelHeight, kPanelSeconds).onComplete(opened);
+    cameraMove_ = tween::moveY(cam->transform(), cameraInitPositionY - panelHeight, kPanelSeconds).onComplete(opened);
   else
-    drawer.onComplete(opened);
+    drawerMove_.onComplete(opened);
 }
 
 void CharacterBarController::ClosePanel() {
@@ -210,6 +219,7 @@ void CharacterBarController::ClosePanel() {
   setButtonInteractable(false);
   setCameraStop(true);
   stop = true;
+  stopPanelMoves();
   for (std::size_t i = 0; i < arrayOfStandingPoints.size(); ++i)
     if (CharacterManager* c = characterOn(i)) {
       c->isAllowToDrag = false;
@@ -222,7 +232,7 @@ void CharacterBarController::ClosePanel() {
       setHandsActive(*c, false);
     }
   tweenButtonY(ButtonYPositionWithHiddenPanel);
-  Tween drawer = tween::localMoveY(transform(), originalPositionY, kPanelSeconds);
+  drawerMove_ = tween::localMoveY(transform(), originalPositionY, kPanelSeconds);
   Ref<CharacterBarController> self = this;
   auto closed = [self] {
     setCameraStop(false);
@@ -233,9 +243,9 @@ void CharacterBarController::ClosePanel() {
     d->isCharacterPanelOpen = false;
   };
   if (Camera* cam = myCamera.get())
-    tween::moveY(cam->transform(), cameraInitPositionY, kPanelSeconds).onComplete(closed);
+    cameraMove_ = tween::moveY(cam->transform(), cameraInitPositionY, kPanelSeconds).onComplete(closed);
   else
-    drawer.onComplete(closed);
+    drawerMove_.onComplete(closed);
 }
 
 void CharacterBarController::PanelButtonFunction() {

@@ -8,6 +8,7 @@
 
 #include "platform/core/core.h"
 #include "platform/render/render.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 
 namespace playhouse {
@@ -49,6 +50,8 @@ class CharacterBarController : public ph::Behaviour {
   glm::vec3 currentTouchPosition{0.0f};
   glm::vec3 PanelStartingPostion{0.0f};
   bool isFirstTime = false;
+  // The moves of the last opening or closing: a new one takes over from them.
+  ph::Tween cameraMove_, drawerMove_, buttonMove_;
 
  public:
   void onCreate() override;
@@ -79,6 +82,7 @@ class CharacterBarController : public ph::Behaviour {
   bool barContains(const glm::vec3& p) const;
   void setButtonInteractable(bool on);
   void tweenButtonY(float y);
+  void stopPanelMoves();
 };
 
 }  // namespace playhouse
