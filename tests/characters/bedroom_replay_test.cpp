@@ -89,10 +89,10 @@ TEST_F(BedroomReplay, EveryoneEndsWhereTheChildPutThem) {
     bool inDrawer;
   };
   const Kid kids[] = {
-      {"mia", "/Main Camera/character_drawer/point2/mia", 4, 4, true},
+      {"mia", "/Main Camera/character_drawer/point1/mia", 4, 4, true},
       {"leo", "/room/chair/chair_seat/point0/leo", 1, 0, false},
-      {"zara", "/Main Camera/character_drawer/point4/zara", 2, 3, true},
-      {"sam", "/Main Camera/character_drawer/point5/sam", 3, 1, true},
+      {"zara", "/Main Camera/character_drawer/point2/zara", 2, 3, true},
+      {"sam", "/Main Camera/character_drawer/point3/sam", 3, 1, true},
   };
   for (const Kid& k : kids) {
     const Json* o = named(end, k.name);
@@ -107,7 +107,7 @@ TEST_F(BedroomReplay, EveryoneEndsWhereTheChildPutThem) {
     EXPECT_EQ((*torso)["sprites"][0]["layer"], k.inDrawer ? "Character_Layer" : "Default") << k.name;
   }
   EXPECT_EQ(stateOf(end, "/room/chair/chair_seat/point0/leo"), "child_sit");
-  EXPECT_EQ(stateOf(end, "/Main Camera/character_drawer/point2/mia"), "child_idle");
+  EXPECT_EQ(stateOf(end, "/Main Camera/character_drawer/point1/mia"), "child_idle");
   EXPECT_NE(named(end, "cup"), nullptr);
   EXPECT_EQ((*named(end, "cup"))["path"], "/room/chair/chair_seat/point0/leo/figure/arm_right/PlacingObjectForRightHand/hand_point/cup");
 
