@@ -1,6 +1,7 @@
-// The bedroom played headless from tests/characters/fixtures/bedroom_dress_up.txt: Mia lies on the
-// bed and is dressed, her old dress goes onto the shelf, Leo sits on the chair holding the cup,
-// and Mia goes back into the drawer.
+// The rooms with children, played headless from touch scripts. The bedroom
+// (fixtures/bedroom_dress_up.txt): Mia lies on the bed and is dressed, her old dress goes onto the
+// shelf, Leo sits on the chair holding the cup, and Mia goes back into the drawer. The living room
+// (fixtures/living_room_kids.txt): Zara on the child's chair, Leo and Sam side by side on the sofa.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,15 +14,16 @@
 namespace playhouse::test {
 namespace {
 
-class BedroomReplay : public ::testing::Test {
+// Plays one scene with one script once for the whole suite; the cases read its dumps.
+class SceneReplay : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  static void play(const char* scene, const char* script) {
     scratch_ = new ph::test::ScratchDir;
     RunOptions o;
     o.runtime.contentDir = PH_CONTENT_DIR;
     o.runtime.prefsFile = (scratch_->path / "prefs.db").string();
-    o.scene = "bedroom";
-    o.script = std::string(PH_TEST_DIR) + "/characters/fixtures/bedroom_dress_up.txt";
+    o.scene = scene;
+    o.script = std::string(PH_TEST_DIR) + "/characters/fixtures/" + script;
     o.dump = (scratch_->path / "end.json").string();
     o.shots = scratch_->path.string();
     status_ = runHeadless(o, registerGame);
@@ -54,8 +56,18 @@ class BedroomReplay : public ::testing::Test {
   static int status_;
 };
 
-ph::test::ScratchDir* BedroomReplay::scratch_ = nullptr;
-int BedroomReplay::status_ = -1;
+ph::test::ScratchDir* SceneReplay::scratch_ = nullptr;
+int SceneReplay::status_ = -1;
+
+class BedroomReplay : public SceneReplay {
+ protected:
+  static void SetUpTestSuite() { play("bedroom", "bedroom_dress_up.txt"); }
+};
+
+class LivingRoomKids : public SceneReplay {
+ protected:
+  static void SetUpTestSuite() { play("living_room", "living_room_kids.txt"); }
+};
 
 TEST_F(BedroomReplay, MiaLiesOnTheBedInTheSariAndTheBoots) {
   const Json mid = dump("dressed_on_bed");
@@ -135,6 +147,24 @@ TEST_F(BedroomReplay, EveryoneEndsWhereTheChildPutThem) {
   EXPECT_EQ(end["statics"]["ItemMover.stop"], false);
   for (const char* shot : {"before.png", "drawer_open.png", "dressed_on_bed.png", "after.png"})
     EXPECT_TRUE(std::filesystem::exists(scratch_->path / shot)) << shot;
+}
+
+TEST_F(LivingRoomKids, SitOnTheChairAndTheSofa) {
+  const Json end = dump("end");
+  const char* seats[][2] = {
+      {"zara", "/kids_corner/kids_chair/chair_seat/point0/zara"},
+      {"leo", "/kids_corner/sofa_seat/point0/leo"},
+      {"sam", "/kids_corner/sofa_seat/point1/sam"},
+  };
+  for (const auto& s : seats) {
+    const Json* o = named(end, s[0]);
+    ASSERT_NE(o, nullptr) << s[0];
+    EXPECT_EQ((*o)["path"], s[1]);
+    EXPECT_EQ(stateOf(end, s[1]), "child_sit") << s[0];
+    EXPECT_EQ((*o)["components"]["CharacterManager"]["ChildOfPAO"], true) << s[0];
+  }
+  EXPECT_EQ((*named(end, "mia"))["path"], "/Main Camera/character_drawer/point0/mia");
+  EXPECT_TRUE(std::filesystem::exists(scratch_->path / "on_the_sofa.png"));
 }
 
 }  // namespace
