@@ -51,7 +51,8 @@ struct Room {
     cam.setTag("MainCamera");
     cam.transform().setPosition({0, 0, -10});
     cam.addComponent<Camera>();
-    cam.addComponent<ItemMover>().interactableLayer.bits = 1u << unsigned(e.project().physicsLayer("InteractableObject"));
+    cam.addComponent<ItemMover>().interactableLayer.bits = 1u
+                                                           << unsigned(e.project().physicsLayer("InteractableObject"));
     camera = &cam;
     SceneObject& hub = e.createObject("touch_hub");
     hub.addComponent<MainScript>().bgTransform = &bg.transform();
@@ -168,9 +169,11 @@ void BM_CharacterDropAmong100Areas(benchmark::State& state) {
   Engine& e = room.engine();
   std::vector<PlacingObjectData*> seats;
   for (int i = 0; i < 100; ++i)
-    seats.push_back(&room.seat("seat" + std::to_string(i), {-24.0f + float(i % 25) * 2.0f, -1.0f + float(i / 25) * 1.2f}));
+    seats.push_back(
+        &room.seat("seat" + std::to_string(i), {-24.0f + float(i % 25) * 2.0f, -1.0f + float(i / 25) * 1.2f}));
   CharacterManager& kid = room.character("kid", nullptr, {0.3f, -2.5f});
-  for (auto it = seats.rbegin(); it != seats.rend(); ++it) kid.arrayOfAreasToCollideWith.push_back((*it)->object().getComponent<Collider>());
+  for (auto it = seats.rbegin(); it != seats.rend(); ++it)
+    kid.arrayOfAreasToCollideWith.push_back((*it)->object().getComponent<Collider>());
   for (int f = 0; f < 3; ++f) e.frame(kDt);
   const glm::vec3 at = ontoSeat ? seats[0]->arrayOfPoints[0]->position() : glm::vec3(1.0f, -2.05f, 0.0f);
 

@@ -17,19 +17,19 @@ class CharacterManager;
 
 class CharacterBarController : public ph::Behaviour {
   PH_CLASS(CharacterBarController, ph::Behaviour)
-  static ph::Ref<CharacterBarController> instance;  // the drawer of the scene
-  bool it_have_backbtn = false;                     // kept for the data; nothing reads it
-  bool isScrollingOff = false;                      // stretch the background to the screen once: no scrolling
-  bool stop_playing_first_time = false;             // the closing sound plays only once this is set (2 s in)
-  bool isCharacterPanelOpen = false;                // finished opening; false once finished closing
-  bool isAutoGetStandingPoints = false;             // the standing points are the drawer's direct children
+  static ph::Ref<CharacterBarController> instance;            // the drawer of the scene
+  bool it_have_backbtn = false;                               // kept for the data; nothing reads it
+  bool isScrollingOff = false;                                // stretch the background to the screen once: no scrolling
+  bool stop_playing_first_time = false;                       // the closing sound plays only once this is set (2 s in)
+  bool isCharacterPanelOpen = false;                          // finished opening; false once finished closing
+  bool isAutoGetStandingPoints = false;                       // the standing points are the drawer's direct children
   std::vector<ph::Ref<ph::Transform>> arrayOfStandingPoints;  // in row order; each holds one character at most
-  float CharacterScalingUpFactor = 0.7f;            // scale of a character in the open drawer
-  float CharacterScalingDownFactor = 0.1f;          // scale of a character in the closed drawer
-  bool MakeScalingUpFactor_CharacterScale = false;  // the drawer's characters start at the up factor
-  ph::Ref<ph::Transform> characterPanelTransform;   // the open/close button
-  float ButtonYPositionWithHiddenPanel = 0;         // button local y while closed (reference pixels)
-  float ButtonYPositionWithShowingPanel = 0;        // button local y while open
+  float CharacterScalingUpFactor = 0.7f;                      // scale of a character in the open drawer
+  float CharacterScalingDownFactor = 0.1f;                    // scale of a character in the closed drawer
+  bool MakeScalingUpFactor_CharacterScale = false;            // the drawer's characters start at the up factor
+  ph::Ref<ph::Transform> characterPanelTransform;             // the open/close button
+  float ButtonYPositionWithHiddenPanel = 0;                   // button local y while closed (reference pixels)
+  float ButtonYPositionWithShowingPanel = 0;                  // button local y while open
 
  private:
   ph::Ref<ph::Button> characterPanelButton;
@@ -66,8 +66,8 @@ class CharacterBarController : public ph::Behaviour {
   void OnTouchMoved();
   void OnTouchEnded();
   int FindTheNearestChild_WithoutParent(ph::Transform& character);  // nearest free standing point
-  void CalculatePositionsData();  // the closed drawer's local y and the camera's y
-  void stopfirsttime();           // from now on closing plays its sound
+  void CalculatePositionsData();                                    // the closed drawer's local y and the camera's y
+  void stopfirsttime();                                             // from now on closing plays its sound
 
   bool isStopped() const { return stop; }
   float scrollMinimum() const { return minimum_CameraX; }

@@ -14,14 +14,14 @@ class PlacingObjectData;
 
 class CharacterManager : public Interactable {
   PH_CLASS(CharacterManager, Interactable)
-  std::vector<std::string> CharacterVoices;          // the character's voices; nothing plays them
-  bool isInCharacterBar = true;                      // stands on a standing point of the drawer
-  bool willChangeDress = true;                       // garments may dress it
-  std::vector<ph::Ref<ph::SceneObject>> arrayOfDress;  // the dresses; one is shown
-  std::vector<ph::Ref<ph::SceneObject>> arrayOfShoes;  // the pairs of shoes; one is shown
+  std::vector<std::string> CharacterVoices;               // the character's voices; nothing plays them
+  bool isInCharacterBar = true;                           // stands on a standing point of the drawer
+  bool willChangeDress = true;                            // garments may dress it
+  std::vector<ph::Ref<ph::SceneObject>> arrayOfDress;     // the dresses; one is shown
+  std::vector<ph::Ref<ph::SceneObject>> arrayOfShoes;     // the pairs of shoes; one is shown
   ph::Ref<ph::SceneObject> Smile, Sad, Surprize, Normal;  // the four faces; nothing switches them
-  bool AutoGetParts = false;                             // find the hands by name on the first frame
-  std::vector<ph::Ref<ph::Transform>> arrayOfHands{2};   // slot 0 the left hand, slot 1 the right hand
+  bool AutoGetParts = false;                              // find the hands by name on the first frame
+  std::vector<ph::Ref<ph::Transform>> arrayOfHands{2};    // slot 0 the left hand, slot 1 the right hand
 
  private:
   bool stopRecursion = false;       // the drop decision runs once more from the pick-up place, not twice
@@ -40,16 +40,16 @@ class CharacterManager : public Interactable {
   void onStart() override;
 
   // ---- operations ----
-  void InteractedWith() override;           // the character's own drop decision
-  void ResetMyCharacter();                  // back to the drawer or to the pick-up place
-  void ChangeMyDressTo(int index);          // shows that dress only; the numbers stay as they are
-  void ChangeMyShoesTo(int index);          // shows those shoes only
-  void GetActiveDressNumber();              // currentDressNumber := highest active dress, if any
-  void GetActiveShoesNumber();              // currentShoesNumber := highest active shoes, if any
+  void InteractedWith() override;                    // the character's own drop decision
+  void ResetMyCharacter();                           // back to the drawer or to the pick-up place
+  void ChangeMyDressTo(int index);                   // shows that dress only; the numbers stay as they are
+  void ChangeMyShoesTo(int index);                   // shows those shoes only
+  void GetActiveDressNumber();                       // currentDressNumber := highest active dress, if any
+  void GetActiveShoesNumber();                       // currentShoesNumber := highest active shoes, if any
   void SetMyAnimationName(const std::string& clip);  // the state to take again when enabled
   void ChangeLeftHandSorting(int orderNumber);       // animation events: work out a hand order
   void ChangeRightHandSorting(int orderNumber);
-  void ResetMyAnimatorEventValues();                 // clears the latch of the two above
+  void ResetMyAnimatorEventValues();  // clears the latch of the two above
 
   const std::string& clipOnDisable() const { return MyClipOnDisable; }
   // The hand's point (its first child) and what the point holds (its first child), or null.
@@ -70,20 +70,6 @@ class CharacterManager : public Interactable {
   void placeOnPoint(PlacingObjectData& area, int k);
   void standInArea(PlacingObjectData& area, ph::Collider& hit, bool fromAbove);
   void handSorting(int orderNumber);
-};
-
-// Keeps a bed from being picked while a character lies on it: its box collider is off while its
-// point holds something.
-class HandlingBedIssue : public ph::Behaviour {
-  PH_CLASS(HandlingBedIssue, ph::Behaviour)
-  ph::Ref<ph::Transform> myChild;  // the bed's placing point
-
- private:
-  bool hasChild = false;
-
- public:
-  void onStart() override { hasChild = false; }
-  void update() override;
 };
 
 }  // namespace playhouse

@@ -4,6 +4,7 @@
 #include "characters/character_bar_controller.h"
 #include "characters/character_manager.h"
 #include "characters/cloth_attacher_objects.h"
+#include "characters/handling_bed_issue.h"
 
 namespace playhouse {
 void registerCharacterClasses();  // the character classes; once per run

@@ -27,8 +27,6 @@ void ClothAttacherObjects::reflect(ClassBuilder<ClothAttacherObjects>& c) {
       .field("targetObjectTag", &ClothAttacherObjects::targetObjectTag)
       .step("GoToGround", &ClothAttacherObjects::GoToGround);
   c.validate([](const ClothAttacherObjects& g, std::vector<std::string>& problems) {
-    if (!g.object().compareTag("Dress") && !g.object().compareTag("Shoes"))
-      problems.push_back("a garment is tagged \"Dress\" or \"Shoes\"");
     if (!g.object().getComponent<Sprite>()) problems.push_back("a garment needs a sprite of its own");
     const int n = int(std::min(g.arrayOfFoldedTextures.size(), g.arrayofUnFoldedTexture.size()));
     if (g.currentIndexHolding < 0 || g.currentIndexHolding >= n)

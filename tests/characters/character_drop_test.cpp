@@ -21,7 +21,7 @@ class CharacterDrop : public CharacterFixture {
   // An item that starts in the character's hand `slot`.
   Interactable& heldBy(CharacterManager& c, int slot, const std::string& name) {
     Transform* point = c.object().transform().find(slot == 0 ? "arm_left/PlacingObjectForLeftHand/hand_point"
-                                                              : "arm_right/PlacingObjectForRightHand/hand_point");
+                                                             : "arm_right/PlacingObjectForRightHand/hand_point");
     Interactable& it = item(name, {0.0f, 0.0f}, 20, 0.4f, point);
     it.object().transform().setLocalPosition(glm::vec3(0.0f));
     it.ChildOfPAO = true;

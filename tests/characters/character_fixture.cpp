@@ -98,15 +98,19 @@ ClothAttacherObjects& CharacterFixture::garment(const std::string& name, const s
   g.targetObjectTag = "Character";
   g.currentIndexHolding = index;
   for (int i = 0; i < 4; ++i) {
-    g.arrayOfFoldedTextures.push_back(Picture::ofShape(ShapeKind::Rect, {0.6f, 0.4f}, {0.2f * float(i), 0.5f, 0.5f, 1.0f}));
-    g.arrayofUnFoldedTexture.push_back(Picture::ofShape(ShapeKind::Rect, {1.2f, 1.2f}, {0.2f * float(i), 0.5f, 0.5f, 1.0f}));
+    g.arrayOfFoldedTextures.push_back(
+        Picture::ofShape(ShapeKind::Rect, {0.6f, 0.4f}, {0.2f * float(i), 0.5f, 0.5f, 1.0f}));
+    g.arrayofUnFoldedTexture.push_back(
+        Picture::ofShape(ShapeKind::Rect, {1.2f, 1.2f}, {0.2f * float(i), 0.5f, 0.5f, 1.0f}));
   }
   s.picture = g.arrayOfFoldedTextures[std::size_t(index)];
   o.getComponent<BoxCollider>()->size = {0.6f, 0.4f};
   return g;
 }
 
-void CharacterFixture::setClip(PlacingObjectData& area, const std::string& clip) { area.clipToPlay = AnimationClipRef{clip, ""}; }
+void CharacterFixture::setClip(PlacingObjectData& area, const std::string& clip) {
+  area.clipToPlay = AnimationClipRef{clip, ""};
+}
 
 void CharacterFixture::carryCharacterNoWait(CharacterManager& c, glm::vec2 feet) {
   const glm::vec2 from = feetOf(c) + glm::vec2(0.0f, kChest * c.transform().lossyScale().y);

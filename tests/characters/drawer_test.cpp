@@ -28,7 +28,9 @@ class Drawer : public CharacterFixture {
     d.PanelButtonFunction();
     seconds(0.9f);
   }
-  glm::vec2 pointAt(CharacterBarController& d, int i) { return glm::vec2(d.arrayOfStandingPoints[std::size_t(i)]->position()); }
+  glm::vec2 pointAt(CharacterBarController& d, int i) {
+    return glm::vec2(d.arrayOfStandingPoints[std::size_t(i)]->position());
+  }
   float cameraY() { return camera_->transform().position().y; }
   std::vector<CharacterManager*> kids;
 };

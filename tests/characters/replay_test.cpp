@@ -42,7 +42,8 @@ class SceneReplay : public ::testing::Test {
   static const Json* named(const Json& dump, const std::string& name) {
     for (const Json& o : dump["objects"]) {
       const std::string p = o["path"];
-      if (p.size() > name.size() && p.compare(p.size() - name.size() - 1, std::string::npos, "/" + name) == 0) return &o;
+      if (p.size() > name.size() && p.compare(p.size() - name.size() - 1, std::string::npos, "/" + name) == 0)
+        return &o;
     }
     return nullptr;
   }
@@ -121,7 +122,8 @@ TEST_F(BedroomReplay, EveryoneEndsWhereTheChildPutThem) {
   EXPECT_EQ(stateOf(end, "/room/chair/chair_seat/point0/leo"), "child_sit");
   EXPECT_EQ(stateOf(end, "/Main Camera/character_drawer/point1/mia"), "child_idle");
   EXPECT_NE(named(end, "cup"), nullptr);
-  EXPECT_EQ((*named(end, "cup"))["path"], "/room/chair/chair_seat/point0/leo/figure/arm_right/PlacingObjectForRightHand/hand_point/cup");
+  EXPECT_EQ((*named(end, "cup"))["path"],
+            "/room/chair/chair_seat/point0/leo/figure/arm_right/PlacingObjectForRightHand/hand_point/cup");
 
   struct Garment {
     const char* name;
