@@ -143,6 +143,7 @@ TEST_F(CharacterDrop, OverNothingItGoesBackToWhereItWasPickedUp) {
   frames(1);
 
   carryCharacter(kid, {5.0f, 0.0f});
+  EXPECT_EQ(kid.transform().localScale(), kid.originalScale);  // no drawer to take a scale from
   EXPECT_NEAR(kid.transform().position().x, -5.0f, 1e-3);
   EXPECT_NEAR(kid.transform().position().y, -2.0f, 1e-3);
   EXPECT_EQ(kid.transform().parent(), &room_->transform());

@@ -113,6 +113,29 @@ TEST_F(Drawer, WithScrollingOffTheBackgroundIsWidenedToTheScreenOnce) {
   EXPECT_NEAR(d.scrollMaximum(), 0.0f, 1e-3);
 }
 
+TEST_F(Drawer, ARowNarrowerThanTheViewDoesNotScroll) {
+  CharacterBarController& d = fill(2, {0}, 10.0f);
+  frames(1);
+  open(d);
+  ASSERT_GT(d.scrollMinimum(), d.scrollMaximum());
+  press({3.0f, -6.5f});
+  for (int i = 1; i <= 4; ++i) moveTo({3.0f - 1.0f * float(i), -6.5f});
+  release();
+  EXPECT_NEAR(d.transform().localPosition().x, 0.0f, 1e-3);
+}
+
+TEST_F(Drawer, AnOpeningWhileTheDrawerStillClosesTakesOver) {
+  CharacterBarController& d = fill(2, {0});
+  frames(1);  // the first closing has begun
+  seconds(0.3f);
+  d.OpenPanel();
+  seconds(0.9f);
+  EXPECT_TRUE(d.object().activeSelf());
+  EXPECT_TRUE(d.isCharacterPanelOpen);
+  EXPECT_NEAR(cameraY(), -3.0f, 1e-3);
+  EXPECT_NEAR(kids[0]->transform().localScale().x, 0.7f, 1e-3);
+}
+
 TEST_F(Drawer, ACharacterCarriedOverTheDrawerMakesRoom) {
   CharacterBarController& d = fill(4, {0, 1, 2, 3});
   frames(1);
