@@ -4,6 +4,7 @@
 
 #include "characters/character_manager.h"
 #include "input/input.h"
+#include "platform/core/codec.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
 #include "play/item_mover.h"

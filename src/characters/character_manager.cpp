@@ -4,6 +4,7 @@
 
 #include "characters/character_bar_controller.h"
 #include "platform/anim/anim.h"
+#include "platform/core/codec.h"
 #include "platform/physics/physics.h"
 #include "play/item_mover.h"
 #include "play/placing_object_data.h"

@@ -4,6 +4,7 @@
 
 #include "characters/character_manager.h"
 #include "platform/anim/anim.h"
+#include "platform/core/codec.h"
 #include "play/item_mover.h"
 #include "play/placing_object_data.h"
 #include "play/play_services.h"

@@ -1,5 +1,6 @@
 #include "characters/handling_bed_issue.h"
 
+#include "platform/core/codec.h"
 #include "platform/physics/physics.h"
 
 namespace playhouse {
