@@ -165,6 +165,21 @@ TEST_F(CharacterDrop, PickedUpOverNothingAndLetGoOverNothingItStaysWhereItWasAnd
   release();
 }
 
+TEST_F(CharacterDrop, ACharacterHeldInAPoseByWhatItHoldsCanOnlyStand) {
+  SceneObject& floor = ground("floor", {0.0f, -2.0f}, 40.0f);
+  CharacterManager& kid = character("kid", {-4.0f, -2.0f});
+  kid.isAlreadyOnGround = true;
+  PlacingObjectData& seat = chair(kid, 4.0f);
+  frames(1);
+  kid.isAllowToChangeAnimation = false;  // as a hand area with a holding clip leaves it
+
+  carryCharacter(kid, {4.0f, -0.6f});
+  EXPECT_EQ(seat.arrayOfPoints[0]->childCount(), 0u);
+  EXPECT_EQ(kid.transform().parent(), &floor.transform());
+  EXPECT_NEAR(kid.transform().position().y, -2.0f, 1e-3);
+  EXPECT_FALSE(ItemMover::stop);
+}
+
 TEST_F(CharacterDrop, TheActiveDressIsTheHighestActiveOne) {
   struct Case {
     std::vector<int> active;
