@@ -20,6 +20,7 @@ constexpr float kPanelSeconds = 0.8f;
 constexpr float kSlideSeconds = 0.25f;
 constexpr int kOpenSound = 4;
 constexpr int kCloseSound = 5;
+const char kButtonKey = 0;  // the key of the drawer's handler on its button
 }  // namespace
 
 Ref<CharacterBarController> CharacterBarController::instance;
@@ -99,8 +100,11 @@ void CharacterBarController::onStart() {
   for (Sprite* s : object().getComponentsInChildren<Sprite>(false)) s->sortingLayer = "Character_Layer";
   if (Transform* b = characterPanelTransform.get()) {
     characterPanelButton = b->object().getComponent<Button>();
+    // Through a handle: a button that outlives its drawer then finds nothing to open.
     if (Button* button = characterPanelButton.get())
-      button->clicked.add(this, &CharacterBarController::PanelButtonFunction);
+      button->clicked.add(this, &kButtonKey, [self = Ref<CharacterBarController>(this)] {
+        if (CharacterBarController* d = self.get()) d->PanelButtonFunction();
+      });
   }
   // The hands of characters in the drawer take nothing.
   for (PlacingObjectData* area : object().getComponentsInChildren<PlacingObjectData>(true))

@@ -113,6 +113,18 @@ TEST_F(Drawer, WithScrollingOffTheBackgroundIsWidenedToTheScreenOnce) {
   EXPECT_NEAR(d.scrollMaximum(), 0.0f, 1e-3);
 }
 
+TEST_F(Drawer, ItsButtonDoesNothingOnceTheDrawerIsGone) {
+  CharacterBarController& d = fill(2, {0});
+  frames(1);
+  Button* button = d.characterPanelTransform->object().getComponent<Button>();
+  engine().destroy(d.object());
+  frames(1);
+  button->click();
+  seconds(1.0f);
+  EXPECT_FALSE(CameraController::stop);  // the first closing's camera move still ended
+  EXPECT_NEAR(cameraY(), 0.0f, 1e-3);
+}
+
 TEST_F(Drawer, ARowNarrowerThanTheViewDoesNotScroll) {
   CharacterBarController& d = fill(2, {0}, 10.0f);
   frames(1);
