@@ -2,6 +2,7 @@
 
 #include "audio/sounds.h"
 #include "camera/camera.h"
+#include "characters/characters.h"
 #include "input/input.h"
 #include "play/play.h"
 #include "props/props.h"
@@ -17,6 +18,7 @@ void registerGameClasses() {
   playhouse::registerSoundClasses();
   playhouse::registerCameraClasses();
   playhouse::registerPlayClasses();
+  playhouse::registerCharacterClasses();
   playhouse::registerPropsClasses();
   playhouse::registerScenesClasses();
   playhouse::registerShellClasses();
