@@ -42,7 +42,7 @@ TEST_F(Garment, IsUnfoldedWhileCarried) {
   frames(1);
   press({-6.0f, -2.0f});
   EXPECT_TRUE(unfolded(dress, 1));
-  EXPECT_NEAR(dress.object().getComponent<BoxCollider>()->size.x, 1.2f, 1e-3);  // fitted to the unfolded picture
+  EXPECT_NEAR(dress.object().getComponent<BoxCollider>()->size->x, 1.2f, 1e-3);  // fitted to the unfolded picture
   release();
 }
 
@@ -164,7 +164,7 @@ TEST_F(Garment, OverNothingItGoesHomeFolded) {
   EXPECT_EQ(dress.transform().parent(), shelf.arrayOfPoints[0].get());
   EXPECT_NEAR(dress.transform().position().x, -6.0f, 1e-3);
   EXPECT_TRUE(folded(dress, 3));
-  EXPECT_NEAR(dress.object().getComponent<BoxCollider>()->size.x, 0.6f, 1e-3);
+  EXPECT_NEAR(dress.object().getComponent<BoxCollider>()->size->x, 0.6f, 1e-3);
 }
 
 TEST_F(Garment, DressedAboveNoFloorItGoesHomeInsteadOfHangingInTheAir) {
