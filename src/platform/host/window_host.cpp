@@ -157,6 +157,10 @@ int runWindow(Engine& engine, int width, int height, const std::string& title) {
   // Touches arrive as touches only: SDL's mouse-from-touch and touch-from-mouse would double them.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // On a phone: the back key comes to the game as a key instead of closing the app, and the game
+  // turns only between the two landscapes (as the manifest says).
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log::error(std::string("Window: SDL cannot start the video: ") + SDL_GetError() + kHeadlessHint);
     return 1;
@@ -166,9 +170,18 @@ int runWindow(Engine& engine, int width, int height, const std::string& title) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return 1;
   }
+#ifdef __ANDROID__
+  // A phone's game fills the screen: no title bar, no system bars over it.
+  (void)width;
+  (void)height;
+  SDL_DisplayMode mode{};
+  const WindowRect at = SDL_GetDesktopDisplayMode(0, &mode) == 0 ? WindowRect{0, 0, mode.w, mode.h} : usableArea();
+  const Uint32 windowFlags = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_SHOWN;
+#else
   const WindowRect at = fitWindow(usableArea(), width, height);
-  SDL_Window* window =
-      SDL_CreateWindow(title.c_str(), at.x, at.y, at.width, at.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+#endif
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), at.x, at.y, at.width, at.height, windowFlags);
   if (!window) {
     log::error(std::string("Window: no window: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -210,6 +223,13 @@ int runWindow(Engine& engine, int width, int height, const std::string& title) {
   bool shownOnce = false;
   bool running = true;
 
+  // A finger that left with the focus or the foreground never comes up: end it the way a phone does.
+  auto releaseFingers = [&] {
+    if (Input* in = Input::current()) in->cancelAllFingers();
+    mouseDown = false;
+    fingers.clear();
+  };
+
   while (running && !engine.quitRequested()) {
     Input* input = Input::current();
     const float h = float(screen::height()), w = float(screen::width());
@@ -224,12 +244,7 @@ int runWindow(Engine& engine, int width, int height, const std::string& title) {
               mustShow = true;
               break;
             case SDL_WINDOWEVENT_EXPOSED: mustShow = true; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-              // A finger that left with the focus never comes up: end it the way a phone does.
-              if (input) input->cancelAllFingers();
-              mouseDown = false;
-              fingers.clear();
-              break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: releaseFingers(); break;
             case SDL_WINDOWEVENT_MINIMIZED:
               if (!minimised) engine.setAppPaused(true);
               minimised = true;
@@ -242,7 +257,17 @@ int runWindow(Engine& engine, int width, int height, const std::string& title) {
             default: break;
           }
           break;
-        case SDL_APP_WILLENTERBACKGROUND: engine.setAppPaused(true); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+          // A finger down as the app leaves may never send its up: free its slot as well.
+          releaseFingers();
+          engine.setAppPaused(true);
+          break;
+        case SDL_RENDER_DEVICE_RESET:  // the graphics context was lost in the background
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_APP_LOWMEMORY:
+          renderer->dropTextures();
+          mustShow = true;
+          break;
         case SDL_APP_DIDENTERFOREGROUND: engine.setAppPaused(false); break;
         case SDL_MOUSEBUTTONDOWN:
           if (input && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !mouseDown) {

@@ -247,6 +247,9 @@ class Renderer {
   long scenesDrawn() const;   // frames whose scene layer was drawn anew
   long scenesReused() const;  // frames that reused the cached scene layer (nothing in it changed)
   std::size_t texturesHeld() const;  // pictures and texts this renderer keeps for drawing
+  // Forgets every texture it holds; they are made again as they are drawn. For a graphics device
+  // that lost them (a phone's context reset while in the background) or memory running low.
+  void dropTextures();
 
  private:
   friend struct RendererAccess;  // the window renderer is built inside the module (render_internal.h)

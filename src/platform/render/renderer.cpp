@@ -847,6 +847,20 @@ long Renderer::scenesDrawn() const { return impl_->drawn; }
 long Renderer::scenesReused() const { return impl_->reused; }
 std::size_t Renderer::texturesHeld() const { return impl_->textures.size() + impl_->texts.size(); }
 
+void Renderer::dropTextures() {
+  Impl& I = *impl_;
+  for (auto& [k, t] : I.textures) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : I.texts) SDL_DestroyTexture(t.tex);
+  I.textures.clear();
+  I.texts.clear();
+  I.lastByDrawable.clear();  // holds copies of the textures just destroyed
+  if (I.scene) SDL_DestroyTexture(I.scene);
+  I.scene = nullptr;
+  I.sceneW = I.sceneH = 0;
+  I.sceneValid = false;
+  I.shownValid = false;
+}
+
 bool renderToPng(Engine& engine, const std::string& path) {
   // One offscreen renderer for every shot of a run, so pictures are rasterised once.
   static std::unique_ptr<Renderer> shots;

@@ -48,6 +48,20 @@ TEST_F(FrameTest, TheRightObjectIsInFront) {
   EXPECT_TRUE(near(at(5, 3), {0, 0, 0, 1}));  // the camera's background elsewhere
 }
 
+// A device that lost its textures: they are made again at the next frame, which looks the same.
+TEST_F(FrameTest, DroppedTexturesAreMadeAgainAndTheFrameLooksTheSame) {
+  square("blue", {0, 0}, kBlue, 50);
+  square("red", {1, 0}, kRed, -3, "Character_Layer");
+  target->drawFrame(engine);
+  ASSERT_GT(target->texturesHeld(), 0u);
+  target->dropTextures();
+  EXPECT_EQ(target->texturesHeld(), 0u);
+  ASSERT_TRUE(target->drawFrameIfChanged(engine));  // nothing changed in the scene, yet it is drawn
+  EXPECT_GT(target->texturesHeld(), 0u);
+  EXPECT_TRUE(near(at(0.5f, 0), kRed));
+  EXPECT_TRUE(near(at(-0.5f, 0), kBlue));
+}
+
 TEST_F(FrameTest, FixtureSceneFromDataDrawsInOrder) {
   cameraObject->setActive(false);  // the scene brings its own camera
   ContentLoader loader(PH_TEST_DIR "/platform/render/fixtures");
