@@ -1,0 +1,965 @@
+#include "platform/ads/ads_simulated.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/core/screen.h"
+#include "platform/input/input.h"
+
+namespace ph {
+
+namespace {
+
+// Runs a job on a thread of its own and waits for it, so a callback comes from another thread
+// while the frame stays reproducible: what it hands over always lands at the same frame.
+class Worker {
+ public:
+  Worker() : thread_([this] { loop(); }) {}
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  void run(std::function<void()> job) {
+    std::unique_lock lock(mutex_);
+    job_ = std::move(job);
+    busy_ = true;
+    cv_.notify_all();
+    cv_.wait(lock, [this] { return !busy_; });
+  }
+
+ private:
+  void loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      cv_.wait(lock, [this] { return busy_ || stop_; });
+      if (busy_) {
+        auto job = std::move(job_);
+        lock.unlock();
+        job();
+        lock.lock();
+        busy_ = false;
+        cv_.notify_all();
+      } else if (stop_) {
+        return;
+      }
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::function<void()> job_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+void deliverVia(const std::shared_ptr<AdHub>& hub, const std::shared_ptr<bool>& mainThread, std::function<void()> step) {
+  if (*mainThread)
+    hub->queue.post(std::move(step));
+  else
+    step();
+}
+
+enum class ShowKind { None, Interstitial, Rewarded, AppOpen, Second };
+const char* showKindName(ShowKind k) {
+  switch (k) {
+    case ShowKind::None: return "none";
+    case ShowKind::Interstitial: return "interstitial";
+    case ShowKind::Rewarded: return "rewarded";
+    case ShowKind::AppOpen: return "appOpen";
+    case ShowKind::Second: return "second";
+  }
+  return "none";
+}
+
+class SimPrimary;
+class SimFullScreen;
+
+struct Showing {
+  ShowKind kind = ShowKind::None;
+  std::weak_ptr<SimFullScreen> ad;
+  std::string placement;                      // the second network's
+  std::weak_ptr<SecondShowListener> listener;  // the second network's
+  std::function<void(Reward)> onReward;
+  bool presented = false;
+  double closeAt = 0;
+};
+
+struct SimState {
+  explicit SimState(const SimulationSettings& settings) : s(settings), rng(settings.seed) {
+    if (s.previous == "obtained") status = ConsentStatus::Obtained;
+    if (s.previous == "refused") status = ConsentStatus::Refused;
+  }
+  SimulationSettings s;
+  std::mt19937_64 rng;
+  struct Timer {
+    double due;
+    std::uint64_t seq;
+    std::function<void()> step;
+    bool offThread;
+  };
+  std::vector<Timer> timers;
+  std::uint64_t seq = 0;
+  std::unique_ptr<Worker> worker;
+  SimPrimary* primary = nullptr;  // cleared when the driver goes
+  std::shared_ptr<AdHub> hub;     // for consent and second-network callbacks (always the frame thread)
+
+  Showing showing;
+  bool closeTapped = false;
+  bool resumePending = false;
+  bool pausedByAd = false;
+
+  ConsentStatus status = ConsentStatus::Unknown;
+  bool formShowing = false;
+  double formAnswerAt = -1;
+  std::function<void(std::optional<AdError>)> formDone;
+
+  bool secondInit = false;
+  std::map<std::string, bool> secondLoaded;
+
+  static double now() { return Engine::hasInstance() ? Engine::get().time().realtime : 0; }
+  bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng) < p; }
+  double draw(const Seconds& d) {
+    if (d.max <= d.min) return d.min;
+    return std::uniform_real_distribution<double>(d.min, d.max)(rng);
+  }
+  // A step of the network after a delay of real time, made on its own thread now and then.
+  void after(double delay, std::function<void()> step) {
+    timers.push_back({now() + delay, seq++, std::move(step), s.offThread > 0 && chance(s.offThread)});
+  }
+  void toFrame(std::function<void()> step);  // the hand-over to the frame loop
+  void note(const std::string& text);  // a line of what the network did, for the dump
+};
+
+// ---------------------------------------------------------------- primary
+
+class SimBanner final : public BannerView {
+ public:
+  explicit SimBanner(std::weak_ptr<SimState> st) : st_(std::move(st)) {}
+
+ protected:
+  void doLoad(const AdRequest&) override {
+    auto st = st_.lock();
+    if (!st) return;
+    const FormatBehaviour& b = st->s.banner;
+    const bool fill = st->chance(b.fill);
+    std::weak_ptr<BannerView> self = weakSelf();
+    std::string error = b.error;
+    st->after(st->draw(b.delay), [self, fill, error] {
+      auto v = std::static_pointer_cast<SimBanner>(self.lock());
+      if (!v) return;
+      if (fill)
+        v->reportLoaded();
+      else
+        v->reportFailed({error});
+    });
+    st->note("primary banner load " + adUnit());
+  }
+
+ private:
+  std::weak_ptr<SimState> st_;
+};
+
+class SimFullScreen : public std::enable_shared_from_this<SimFullScreen> {
+ public:
+  SimFullScreen(std::weak_ptr<SimState> st, ShowKind kind, bool canShow) : st_(std::move(st)), kind_(kind), canShow_(canShow) {}
+  virtual ~SimFullScreen() = default;
+  virtual FullScreenAd& ad() = 0;
+  virtual void post(std::function<void()> step) = 0;
+  bool ready() const {
+    auto st = st_.lock();
+    return st && loaded && !shown_ && canShow_ && !ad_destroyed() && st->showing.kind == ShowKind::None;
+  }
+  void begin(std::function<void(Reward)> onReward) {
+    auto st = st_.lock();
+    if (!st) return;
+    if (!ready()) {
+      FullScreenAd* a = &ad();
+      std::weak_ptr<SimFullScreen> self = weak_from_this();
+      post([self, a] {
+        if (self.lock()) a->failedToOpen.raise({"The ad is not ready to be shown."});
+      });
+      return;
+    }
+    shown_ = true;
+    st->showing = Showing{};
+    st->showing.kind = kind_;
+    st->showing.ad = weak_from_this();
+    st->showing.onReward = std::move(onReward);
+    st->closeTapped = false;
+    st->note(std::string("primary ") + showKindName(kind_) + " show " + ad().adUnit());
+  }
+  bool loaded = false;
+
+ private:
+  bool ad_destroyed() const { return const_cast<SimFullScreen*>(this)->ad().destroyed(); }
+  std::weak_ptr<SimState> st_;
+  ShowKind kind_;
+  bool canShow_;
+  bool shown_ = false;
+};
+
+class SimPrimary final : public PrimaryNetwork {
+ public:
+  explicit SimPrimary(std::shared_ptr<SimState> st) : st_(std::move(st)) {}
+  std::vector<std::shared_ptr<BannerView>> liveBanners() const { return banners(); }
+
+ protected:
+  void doInitialize(std::function<void()> done) override {
+    st_->after(st_->draw(st_->s.initDelay), [done] { done(); });
+    st_->note("primary initialize");
+  }
+  std::shared_ptr<BannerView> doCreateBanner() override { return std::make_shared<SimBanner>(st_); }
+  void doLoadInterstitial(const std::string& unit, const AdRequest&, AdLoaded<InterstitialAd> done) override {
+    load<InterstitialAd>(unit, ShowKind::Interstitial, st_->s.interstitial, std::move(done));
+  }
+  void doLoadRewarded(const std::string& unit, const AdRequest&, AdLoaded<RewardedAd> done) override {
+    load<RewardedAd>(unit, ShowKind::Rewarded, st_->s.rewarded, std::move(done));
+  }
+  void doLoadAppOpen(const std::string& unit, const AdRequest&, AdLoaded<AppOpenAd> done) override {
+    load<AppOpenAd>(unit, ShowKind::AppOpen, st_->s.appOpen, std::move(done));
+  }
+
+ private:
+  template <class Kind>
+  void load(const std::string& unit, ShowKind kind, const FormatBehaviour& b, AdLoaded<Kind> done);
+  std::shared_ptr<SimState> st_;
+};
+
+// The service gives the networks its hub once it is made; until then they use their first one.
+void SimState::toFrame(std::function<void()> step) { (primary ? primary->hub() : hub)->queue.post(std::move(step)); }
+void SimState::note(const std::string& text) { (primary ? primary->hub() : hub)->event(text); }
+
+// The three full-screen kinds with their show calls.
+class SimInterstitialAd final : public InterstitialAd, public SimFullScreen {
+ public:
+  using SimFullScreen::SimFullScreen;
+  FullScreenAd& ad() override { return *this; }
+  void post(std::function<void()> step) override { deliver(std::move(step)); }
+  bool canShowAd() const override { return ready(); }
+  std::string responseInfo() const override { return "{\"network\": \"simulated\"}"; }
+  void show() override { begin({}); }
+};
+class SimRewardedAd final : public RewardedAd, public SimFullScreen {
+ public:
+  using SimFullScreen::SimFullScreen;
+  FullScreenAd& ad() override { return *this; }
+  void post(std::function<void()> step) override { deliver(std::move(step)); }
+  bool canShowAd() const override { return ready(); }
+  std::string responseInfo() const override { return "{\"network\": \"simulated\"}"; }
+  void show(std::function<void(Reward)> onReward) override { begin(std::move(onReward)); }
+};
+class SimAppOpenAd final : public AppOpenAd, public SimFullScreen {
+ public:
+  using SimFullScreen::SimFullScreen;
+  FullScreenAd& ad() override { return *this; }
+  void post(std::function<void()> step) override { deliver(std::move(step)); }
+  bool canShowAd() const override { return ready(); }
+  std::string responseInfo() const override { return "{\"network\": \"simulated\"}"; }
+  void show() override { begin({}); }
+};
+
+template <class Kind>
+struct SimOf;
+template <>
+struct SimOf<InterstitialAd> {
+  using type = SimInterstitialAd;
+};
+template <>
+struct SimOf<RewardedAd> {
+  using type = SimRewardedAd;
+};
+template <>
+struct SimOf<AppOpenAd> {
+  using type = SimAppOpenAd;
+};
+
+template <class Kind>
+void SimPrimary::load(const std::string& unit, ShowKind kind, const FormatBehaviour& b, AdLoaded<Kind> done) {
+  const bool fill = st_->chance(b.fill);
+  const bool canShow = st_->chance(b.canShow);
+  auto ad = std::make_shared<typename SimOf<Kind>::type>(st_, kind, canShow);
+  adopt(*ad, unit);
+  auto hub = hub_;
+  auto mainThread = mainThread_;
+  std::string error = b.error;
+  st_->note(std::string("primary ") + showKindName(kind) + " load " + unit);
+  st_->after(st_->draw(b.delay), [hub, mainThread, ad, fill, error, done] {
+    deliverVia(hub, mainThread, [ad, fill, error, done] {
+      if (!done) return;
+      if (!fill) return done(nullptr, AdError{error});
+      ad->loaded = true;
+      done(ad, std::nullopt);
+    });
+  });
+}
+
+// ---------------------------------------------------------------- consent
+
+class SimConsent final : public ConsentService {
+ public:
+  explicit SimConsent(std::shared_ptr<SimState> st) : st_(std::move(st)) {}
+  bool canRequestAds() const override {
+    return st_->status == ConsentStatus::Obtained || st_->status == ConsentStatus::NotRequired;
+  }
+  ConsentStatus status() const override { return st_->status; }
+  bool formShowing() const override { return st_->formShowing; }
+  void loadAndShowConsentFormIfRequired(std::function<void(std::optional<AdError>)> done) override {
+    auto st = st_;
+    if (st->status != ConsentStatus::Required) {
+      st->toFrame([done] {
+        if (done) done(std::nullopt);
+      });
+      return;
+    }
+    if (!st->s.formError.empty()) {
+      std::string e = st->s.formError;
+      st->toFrame([done, e] {
+        if (done) done(AdError{e});
+      });
+      return;
+    }
+    st->formShowing = true;
+    st->formDone = std::move(done);
+    st->formAnswerAt = st->s.answer == "touch" ? -1 : SimState::now() + st->s.answerSeconds;
+    st->note("consent form shown");
+  }
+
+ protected:
+  void doUpdate(const ConsentRequestParameters&, std::function<void(std::optional<AdError>)> done) override {
+    std::weak_ptr<SimState> weak = st_;
+    st_->after(st_->draw(st_->s.consentDelay), [weak, done] {
+      auto st = weak.lock();
+      if (!st) return;
+      st->toFrame([weak, done] {
+        auto st = weak.lock();
+        if (!st || !done) return;
+        if (!st->s.updateError.empty()) return done(AdError{st->s.updateError});
+        if (st->status == ConsentStatus::Unknown)
+          st->status = st->s.region == "eea" ? ConsentStatus::Required : ConsentStatus::NotRequired;
+        done(std::nullopt);
+      });
+    });
+  }
+
+ private:
+  std::shared_ptr<SimState> st_;
+};
+
+// ---------------------------------------------------------------- second network
+
+class SimSecond final : public SecondNetwork {
+ public:
+  explicit SimSecond(std::shared_ptr<SimState> st) : st_(std::move(st)) {}
+  bool isInitialized() const override { return st_->secondInit; }
+  bool isSupported() const override { return st_->s.secondSupported; }
+
+ protected:
+  void doInitialize(const std::string& gameId, bool testMode, std::weak_ptr<SecondInitListener> listener) override {
+    std::weak_ptr<SimState> weak = st_;
+    st_->note("second initialize " + gameId + (testMode ? " (test mode)" : ""));
+    st_->after(st_->draw(st_->s.secondInitDelay), [weak, listener] {
+      if (auto st = weak.lock())
+        st->toFrame([weak, listener] {
+          auto st = weak.lock();
+          if (!st) return;
+          if (!st->s.secondInitError.empty()) {
+            if (auto l = listener.lock()) l->OnInitializationFailed("INTERNAL_ERROR", st->s.secondInitError);
+            return;
+          }
+          st->secondInit = true;
+          if (auto l = listener.lock()) l->OnInitializationComplete();
+        });
+    });
+  }
+  void doLoad(const std::string& placement, std::weak_ptr<SecondLoadListener> listener) override {
+    std::weak_ptr<SimState> weak = st_;
+    if (!st_->secondInit) {
+      st_->toFrame([listener, placement] {
+        if (auto l = listener.lock()) l->OnAdFailedToLoad(placement, "NOT_INITIALIZED", "The network is not initialised.");
+      });
+      return;
+    }
+    const bool fill = st_->chance(st_->s.secondAds.fill);
+    std::string error = st_->s.secondAds.error;
+    st_->note("second load " + placement);
+    st_->after(st_->draw(st_->s.secondAds.delay), [weak, listener, placement, fill, error] {
+      if (auto st = weak.lock())
+        st->toFrame([weak, listener, placement, fill, error] {
+          auto st = weak.lock();
+          if (!st) return;
+          if (fill) st->secondLoaded[placement] = true;
+          if (auto l = listener.lock()) {
+            if (fill)
+              l->OnAdLoaded(placement);
+            else
+              l->OnAdFailedToLoad(placement, "NO_FILL", error);
+          }
+        });
+    });
+  }
+  void doShow(const std::string& placement, std::weak_ptr<SecondShowListener> listener) override {
+    auto& st = *st_;
+    const bool ready = st.secondInit && st.secondLoaded[placement] && st.showing.kind == ShowKind::None;
+    if (!ready || st.s.secondResult == "failed") {
+      if (ready) st.secondLoaded[placement] = false;
+      const std::string code = ready ? "VIDEO_PLAYER_ERROR" : "NOT_READY";
+      st.toFrame([listener, placement, code] {
+        if (auto l = listener.lock()) l->OnShowFailure(placement, code, "The placement cannot be shown.");
+      });
+      return;
+    }
+    st.secondLoaded[placement] = false;
+    st.showing = Showing{};
+    st.showing.kind = ShowKind::Second;
+    st.showing.placement = placement;
+    st.showing.listener = std::move(listener);
+    st.closeTapped = false;
+    st.note("second show " + placement);
+  }
+
+ private:
+  std::shared_ptr<SimState> st_;
+};
+
+// ---------------------------------------------------------------- the driver: time, touches, drawing
+
+bool inside(const ScreenRect& r, glm::vec2 p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+
+class SimDriver final : public AdNetworkDriver {
+ public:
+  SimDriver(std::shared_ptr<SimState> st, SimPrimary* primary) : st_(std::move(st)) {
+    st_->primary = primary;
+    std::weak_ptr<SimState> weak = st_;
+    setOverlayPass("ads", 100, [weak](Renderer& r) {
+      if (auto st = weak.lock()) draw(*st, r);
+    });
+  }
+  ~SimDriver() override {
+    setOverlayPass("ads", 100, {});
+    st_->primary = nullptr;
+    st_->timers.clear();
+    st_->worker.reset();
+  }
+
+  void frame(Engine& engine) override {
+    SimState& st = *st_;
+    runTimers();
+    touches();
+    const double now = SimState::now();
+    if (st.resumePending) {
+      st.resumePending = false;
+      resume(engine);
+    }
+    if (st.formShowing && st.formAnswerAt >= 0 && now + 1e-9 >= st.formAnswerAt) answerForm(st.s.answer == "consent");
+    if (st.showing.kind != ShowKind::None) {
+      if (!st.showing.presented) present(engine, now);
+      else if (st.closeTapped || now + 1e-9 >= st.showing.closeAt) finish(engine, now);
+    }
+  }
+
+  void dump(Json& section) const override {
+    Json loaded = Json::array();
+    for (const auto& [p, l] : st_->secondLoaded)
+      if (l) loaded.push_back(p);
+    section["simulation"] = {{"showing", showKindName(st_->showing.kind)},
+                             {"formShowing", st_->formShowing},
+                             {"pausedByAd", st_->pausedByAd},
+                             {"secondLoaded", std::move(loaded)},
+                             {"timers", st_->timers.size()}};
+  }
+
+  private:
+  void runTimers() {
+    SimState& st = *st_;
+    const double now = SimState::now();
+    std::vector<SimState::Timer> due;
+    for (auto it = st.timers.begin(); it != st.timers.end();) {
+      if (it->due <= now + 1e-9) {
+        due.push_back(std::move(*it));
+        it = st.timers.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    for (auto& t : due) {
+      if (t.offThread) {
+        if (!st.worker) st.worker = std::make_unique<Worker>();
+        st.worker->run(std::move(t.step));
+      } else {
+        t.step();
+      }
+    }
+  }
+
+  void touches() {
+    SimState& st = *st_;
+    if (!st.formShowing && (st.showing.kind == ShowKind::None || !st.showing.presented)) return;
+    const SimulatedLayout l = SimulatedLayout::of(screen::width(), screen::height());
+    for (const Touch& t : Input::touches()) {
+      if (t.phase != TouchPhase::Began) continue;
+      if (st.formShowing) {
+        if (inside(l.consentButton, t.position)) answerForm(true);
+        else if (inside(l.refuseButton, t.position)) answerForm(false);
+      } else if (inside(l.closeButton, t.position)) {
+        st.closeTapped = true;
+      } else {
+        clicked();
+      }
+    }
+  }
+
+  void answerForm(bool consent) {
+    SimState& st = *st_;
+    if (!st.formShowing) return;
+    st.formShowing = false;
+    st.status = consent ? ConsentStatus::Obtained : ConsentStatus::Refused;
+    st.note(consent ? "consent form answered: consent" : "consent form answered: do not consent");
+    auto done = std::move(st.formDone);
+    st.formDone = {};
+    st.toFrame([done] {
+      if (done) done(std::nullopt);
+    });
+  }
+
+  void clicked() {
+    SimState& st = *st_;
+    if (st.showing.kind == ShowKind::Second) {
+      auto listener = st.showing.listener;
+      std::string p = st.showing.placement;
+      st.toFrame([listener, p] {
+        if (auto l = listener.lock()) l->OnShowClick(p);
+      });
+    } else if (auto ad = st.showing.ad.lock()) {
+      FullScreenAd* a = &ad->ad();
+      std::weak_ptr<SimFullScreen> w = ad;
+      ad->post([w, a] {
+        if (w.lock()) a->clicked.raise();
+      });
+    }
+  }
+
+  void present(Engine& engine, double now) {
+    SimState& st = *st_;
+    st.showing.presented = true;
+    st.showing.closeAt = now + st.s.adSeconds;
+    // A full-screen advert is another screen of the phone: the app goes to the background.
+    if (!engine.appPaused()) {
+      st.pausedByAd = true;
+      engine.setAppPaused(true);
+    }
+    if (st.showing.kind == ShowKind::Second) {
+      auto listener = st.showing.listener;
+      std::string p = st.showing.placement;
+      st.toFrame([listener, p] {
+        if (auto l = listener.lock()) l->OnShowStart(p);
+      });
+      return;
+    }
+    if (auto ad = st.showing.ad.lock()) {
+      FullScreenAd* a = &ad->ad();
+      std::weak_ptr<SimFullScreen> w = ad;
+      const bool appOpen = st.showing.kind == ShowKind::AppOpen;
+      ad->post([w, a, appOpen] {
+        if (!w.lock()) return;
+        a->opened.raise();
+        a->impression.raise();
+        if (appOpen) a->paid.raise(1000, "USD");
+      });
+    }
+  }
+
+  void finish(Engine& engine, double now) {
+    SimState& st = *st_;
+    Showing s = std::move(st.showing);
+    st.showing = Showing{};
+    const bool watched = now + 1e-9 >= s.closeAt;
+    if (s.kind == ShowKind::Second) {
+      const ShowCompletionState state =
+          watched && st.s.secondResult != "skipped" ? ShowCompletionState::Completed : ShowCompletionState::Skipped;
+      auto listener = s.listener;
+      std::string p = s.placement;
+      st.toFrame([listener, p, state] {
+        if (auto l = listener.lock()) l->OnShowComplete(p, state);
+      });
+      st.note("second show complete " + p);
+    } else if (auto ad = s.ad.lock()) {
+      FullScreenAd* a = &ad->ad();
+      std::weak_ptr<SimFullScreen> w = ad;
+      auto onReward = s.onReward;
+      const bool reward = watched && s.kind == ShowKind::Rewarded;
+      ad->post([w, a, onReward, reward] {
+        if (!w.lock()) return;
+        if (reward && onReward) onReward(Reward{});
+        a->closed.raise();
+      });
+      st.note(std::string("primary ") + showKindName(s.kind) + " closed");
+    }
+    if (st.s.closedFirst)
+      st.resumePending = true;  // after the closed event has been handed over
+    else
+      resume(engine);
+  }
+
+  void resume(Engine& engine) {
+    SimState& st = *st_;
+    if (!st.pausedByAd) return;
+    st.pausedByAd = false;
+    engine.setAppPaused(false);
+  }
+
+  static void draw(SimState& st, Renderer& r) {
+    const int w = r.width(), h = r.height();
+    const float dp = float(h) / 360.0f;
+    if (st.primary)
+      for (const auto& v : st.primary->liveBanners()) {
+        if (!v->loaded() || !v->visible()) continue;
+        const ScreenRect b = SimulatedLayout::banner(w, h, v->size(), v->position());
+        r.fillScreenRect(b, {0.25f, 0.3f, 0.4f, 1.0f});
+        r.fillScreenRect({b.x + dp, b.y + dp, b.w - 2 * dp, b.h - 2 * dp}, {0.98f, 0.93f, 0.6f, 1.0f});
+        const std::string label = v->size() == AdSize::MediumRectangle ? "Test Ad · medium rectangle" : "Test Ad · banner";
+        r.drawScreenText(label, b, std::min(b.h * 0.4f, 14.0f * dp), {0.2f, 0.2f, 0.25f, 1.0f});
+      }
+    if (st.showing.kind != ShowKind::None && st.showing.presented) {
+      const SimulatedLayout l = SimulatedLayout::of(w, h);
+      r.fillScreenRect({0, 0, float(w), float(h)}, {0.12f, 0.14f, 0.2f, 1.0f});
+      r.drawScreenText("Test Ad", {0, float(h) * 0.5f, float(w), float(h) * 0.2f}, 40 * dp, {1, 1, 1, 1});
+      std::string what = st.showing.kind == ShowKind::Second ? "second network · " + st.showing.placement
+                                                              : std::string("primary network · ") + showKindName(st.showing.kind);
+      r.drawScreenText(what + " (simulated)", {0, float(h) * 0.38f, float(w), float(h) * 0.1f}, 14 * dp, {0.8f, 0.85f, 0.9f, 1});
+      const double left = std::max(0.0, st.showing.closeAt - SimState::now());
+      r.drawScreenText("closes in " + std::to_string(int(std::ceil(left))) + " s",
+                       {0, float(h) * 0.26f, float(w), float(h) * 0.1f}, 12 * dp, {0.8f, 0.85f, 0.9f, 1});
+      r.fillScreenRect(l.closeButton, {0.9f, 0.9f, 0.92f, 1});
+      r.drawScreenText("X", l.closeButton, l.closeButton.h * 0.6f, {0.12f, 0.14f, 0.2f, 1});
+    }
+    if (st.formShowing) {
+      const SimulatedLayout l = SimulatedLayout::of(w, h);
+      r.fillScreenRect({0, 0, float(w), float(h)}, {0, 0, 0, 0.5f});
+      r.fillScreenRect(l.consentPanel, {1, 1, 1, 1});
+      const ScreenRect& p = l.consentPanel;
+      r.drawScreenText("Test consent form", {p.x, p.y + p.h * 0.75f, p.w, p.h * 0.2f}, 18 * dp, {0.15f, 0.15f, 0.2f, 1});
+      r.drawScreenText("This app asks for consent to show adverts (simulated).", {p.x, p.y + p.h * 0.5f, p.w, p.h * 0.2f},
+                       10 * dp, {0.3f, 0.3f, 0.35f, 1});
+      r.fillScreenRect(l.refuseButton, {0.85f, 0.87f, 0.9f, 1});
+      r.drawScreenText("Do not consent", l.refuseButton, 11 * dp, {0.15f, 0.15f, 0.2f, 1});
+      r.fillScreenRect(l.consentButton, {0.2f, 0.45f, 0.85f, 1});
+      r.drawScreenText("Consent", l.consentButton, 11 * dp, {1, 1, 1, 1});
+    }
+  }
+
+  std::shared_ptr<SimState> st_;
+};
+
+// ---------------------------------------------------------------- settings
+
+std::string readSeconds(const Json& v, Seconds& out) {
+  if (v.is_number()) {
+    const double s = v.get<double>();
+    if (!(s >= 0) || s > 3600) return "expected 0 to 3600 seconds";
+    out = {s, s};
+    return {};
+  }
+  if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+    const double a = v[0].get<double>(), b = v[1].get<double>();
+    if (!(a >= 0) || !(b >= a) || b > 3600) return "expected [min, max] seconds with 0 <= min <= max <= 3600";
+    out = {a, b};
+    return {};
+  }
+  return "expected seconds or [min, max], got " + describeJson(v);
+}
+
+std::string readChance(const Json& v, double& out) {
+  if (v.is_boolean()) {
+    out = v.get<bool>() ? 1 : 0;
+    return {};
+  }
+  if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= 1)) return "expected a chance from 0 to 1, got " + describeJson(v);
+  out = v.get<double>();
+  return {};
+}
+
+std::string readText(const Json& v, std::string& out, std::initializer_list<const char*> allowed = {}) {
+  if (!v.is_string()) return "expected a text, got " + describeJson(v);
+  const std::string s = v.get<std::string>();
+  if (allowed.size() > 0 && std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return s == a; }) == allowed.end()) {
+    std::string names;
+    for (const char* a : allowed) names += (names.empty() ? "\"" : ", \"") + std::string(a) + "\"";
+    return "expected one of " + names + ", got \"" + s + "\"";
+  }
+  out = s;
+  return {};
+}
+
+std::string readFormat(const Json& j, FormatBehaviour& f, const std::string& at, bool perFormatKeysAllowed) {
+  if (!j.is_object()) return at + ": expected an object, got " + describeJson(j);
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    std::string e;
+    if (k == "fill") e = readChance(it.value(), f.fill);
+    else if (k == "delay") e = readSeconds(it.value(), f.delay);
+    else if (k == "error") e = readText(it.value(), f.error);
+    else if (k == "canShow") e = readChance(it.value(), f.canShow);
+    else if (perFormatKeysAllowed) continue;
+    else e = "unknown key";
+    if (!e.empty()) return at + "." + k + ": " + e;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string readSimulationSettings(const Json& j, SimulationSettings& s) {
+  if (!j.is_object()) return "expected an object, got " + describeJson(j);
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    const Json& v = it.value();
+    std::string e;
+    if (k == "seed") {
+      if (!v.is_number_unsigned()) e = "expected a whole number of 0 or more";
+      else s.seed = v.get<std::uint64_t>();
+    } else if (k == "offThread") {
+      e = readChance(v, s.offThread);
+    } else if (k == "adSeconds") {
+      Seconds d;
+      e = readSeconds(v, d);
+      s.adSeconds = d.min;
+    } else if (k == "closeOrder") {
+      std::string order;
+      e = readText(v, order, {"closedFirst", "resumeFirst"});
+      if (e.empty()) s.closedFirst = order == "closedFirst";
+    } else if (k == "consent") {
+      if (!v.is_object()) {
+        e = "expected an object, got " + describeJson(v);
+      } else {
+        for (auto c = v.begin(); c != v.end() && e.empty(); ++c) {
+          const std::string& ck = c.key();
+          if (ck == "region") e = readText(c.value(), s.region, {"eea", "other"});
+          else if (ck == "answer") e = readText(c.value(), s.answer, {"touch", "consent", "refuse"});
+          else if (ck == "answerSeconds") { Seconds d; e = readSeconds(c.value(), d); s.answerSeconds = d.min; }
+          else if (ck == "previous") e = readText(c.value(), s.previous, {"none", "obtained", "refused"});
+          else if (ck == "updateError") e = readText(c.value(), s.updateError);
+          else if (ck == "formError") e = readText(c.value(), s.formError);
+          else if (ck == "delay") e = readSeconds(c.value(), s.consentDelay);
+          else e = "unknown key";
+          if (!e.empty()) e = ck + ": " + e;
+        }
+      }
+    } else if (k == "primary") {
+      // Keys for every format, then one object per format over them.
+      FormatBehaviour all = s.interstitial;
+      e = readFormat(v, all, "", true);
+      if (e.empty() && v.is_object()) {
+        if (v.contains("fill") || v.contains("delay") || v.contains("error") || v.contains("canShow"))
+          for (FormatBehaviour* f : {&s.banner, &s.interstitial, &s.rewarded, &s.appOpen}) {
+            FormatBehaviour one = *f;
+            Json shared = Json::object();
+            for (const char* key : {"fill", "delay", "error", "canShow"})
+              if (v.contains(key)) shared[key] = v[key];
+            (void)readFormat(shared, one, "", false);
+            *f = one;
+          }
+        for (auto p = v.begin(); p != v.end() && e.empty(); ++p) {
+          const std::string& pk = p.key();
+          if (pk == "fill" || pk == "delay" || pk == "error" || pk == "canShow") continue;
+          if (pk == "initDelay") e = readSeconds(p.value(), s.initDelay);
+          else if (pk == "banner") e = readFormat(p.value(), s.banner, "", false);
+          else if (pk == "interstitial") e = readFormat(p.value(), s.interstitial, "", false);
+          else if (pk == "rewarded") e = readFormat(p.value(), s.rewarded, "", false);
+          else if (pk == "appOpen") e = readFormat(p.value(), s.appOpen, "", false);
+          else e = ": unknown key";
+          if (!e.empty()) e = pk + (e.front() == '.' || e.front() == ':' ? e : ": " + e);
+        }
+      }
+    } else if (k == "second") {
+      if (!v.is_object()) {
+        e = "expected an object, got " + describeJson(v);
+      } else {
+        e = readFormat(v, s.secondAds, "", true);
+        for (auto c = v.begin(); c != v.end() && e.empty(); ++c) {
+          const std::string& ck = c.key();
+          if (ck == "fill" || ck == "delay" || ck == "error" || ck == "canShow") continue;
+          if (ck == "supported") {
+            if (!c.value().is_boolean()) e = "expected true or false";
+            else s.secondSupported = c.value().get<bool>();
+          } else if (ck == "initError") e = readText(c.value(), s.secondInitError);
+          else if (ck == "initDelay") e = readSeconds(c.value(), s.secondInitDelay);
+          else if (ck == "result") e = readText(c.value(), s.secondResult, {"completed", "skipped", "failed"});
+          else e = "unknown key";
+          if (!e.empty()) e = ck + ": " + e;
+        }
+      }
+    } else {
+      e = "unknown key";
+    }
+    if (!e.empty()) return k + (e.front() == '.' ? e : (e.front() == ':' ? e : "." + e));
+  }
+  return {};
+}
+
+namespace {
+// "key=value,key=value": the short form of the command line, mapped onto the JSON form.
+std::string specToJson(const std::string& spec, Json& out) {
+  out = Json::object();
+  std::stringstream in(spec);
+  std::string item;
+  auto number = [](const std::string& t, Json& v) {
+    char* end = nullptr;
+    const double d = std::strtod(t.c_str(), &end);
+    if (end == t.c_str() || *end != '\0') return false;
+    v = d;
+    return true;
+  };
+  while (std::getline(in, item, ',')) {
+    if (item.empty()) continue;
+    const auto eq = item.find('=');
+    if (eq == std::string::npos) return "\"" + item + "\": expected key=value";
+    const std::string k = item.substr(0, eq), t = item.substr(eq + 1);
+    Json v;
+    const bool isNumber = number(t, v);
+    const Json text = t;
+    const Json flag = t == "true" || t == "yes" || t == "1";
+    if (k == "seed") {
+      if (!isNumber || v.get<double>() < 0) return "seed: expected a whole number";
+      out["seed"] = std::uint64_t(v.get<double>());
+    } else if (k == "offThread" || k == "adSeconds") {
+      if (!isNumber) return k + ": expected a number";
+      out[k] = v;
+    } else if (k == "closeOrder") out["closeOrder"] = text;
+    else if (k == "region" || k == "answer" || k == "previous" || k == "formError") out["consent"][k] = text;
+    else if (k == "answerSeconds") {
+      if (!isNumber) return k + ": expected a number";
+      out["consent"][k] = v;
+    } else if (k == "consentError") out["consent"]["updateError"] = text;
+    else if (k == "fill" || k == "delay" || k == "canShow") {
+      if (!isNumber) return k + ": expected a number";
+      out["primary"][k] = v;
+    } else if (k == "fail" || k == "expire") {
+      // fail=interstitial+rewarded: those formats never fill; expire=...: they load but cannot be shown.
+      std::stringstream names(t);
+      std::string n;
+      while (std::getline(names, n, '+')) {
+        if (n != "banner" && n != "interstitial" && n != "rewarded" && n != "appOpen")
+          return k + ": \"" + n + "\" is not banner, interstitial, rewarded or appOpen";
+        out["primary"][n][k == "fail" ? "fill" : "canShow"] = 0;
+      }
+    } else if (k == "secondSupported") out["second"]["supported"] = flag;
+    else if (k == "secondFill") {
+      if (!isNumber) return k + ": expected a number";
+      out["second"]["fill"] = v;
+    } else if (k == "secondResult") out["second"]["result"] = text;
+    else if (k == "secondInitError") out["second"]["initError"] = text;
+    else return "\"" + k + "\" is not a simulation key (docs/ads.md)";
+  }
+  return {};
+}
+}  // namespace
+
+std::string parseSimulationSpec(const std::string& spec, SimulationSettings& out) {
+  if (spec.empty()) return {};
+  std::error_code ec;
+  if (spec.find('=') == std::string::npos || std::filesystem::is_regular_file(spec, ec)) {
+    std::ifstream f(spec);
+    if (!f) return spec + ": cannot be read";
+    Json j;
+    try {
+      j = Json::parse(f);
+    } catch (const std::exception& e) {
+      return spec + ": " + e.what();
+    }
+    std::string e = readSimulationSettings(j, out);
+    return e.empty() ? "" : spec + ": " + e;
+  }
+  Json j;
+  if (std::string e = specToJson(spec, j); !e.empty()) return "--ads: " + e;
+  std::string e = readSimulationSettings(j, out);
+  return e.empty() ? "" : "--ads: " + e;
+}
+
+std::string loadSimulationSettings(const std::string& contentDir, const std::string& spec, SimulationSettings& out) {
+  const std::string file = contentDir + "/project.json";
+  std::ifstream f(file);
+  if (f) {
+    Json j;
+    try {
+      j = Json::parse(f);
+    } catch (const std::exception&) {
+      j = Json::object();  // the content loader reports a damaged project file
+    }
+    if (j.is_object() && j.contains("ads")) {
+      const Json& ads = j["ads"];
+      if (!ads.is_object()) return "project.json: ads: expected an object, got " + describeJson(ads);
+      for (auto it = ads.begin(); it != ads.end(); ++it) {
+        if (it.key() != "simulation") return "project.json: ads: unknown key \"" + it.key() + "\"";
+        const Json& sim = it.value();
+        if (sim.is_string()) {
+          const std::string name = sim.get<std::string>();
+          if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
+            return "project.json: ads.simulation: expected a file of the content folder";
+          if (std::string e = parseSimulationSpec(contentDir + "/" + name, out); !e.empty()) return e;
+        } else if (std::string e = readSimulationSettings(sim, out); !e.empty()) {
+          return "project.json: ads.simulation." + e;
+        }
+      }
+    }
+  }
+  return parseSimulationSpec(spec, out);
+}
+
+AdNetworks makeSimulatedNetworks(const SimulationSettings& settings) {
+  auto st = std::make_shared<SimState>(settings);
+  AdNetworks n;
+  auto primary = std::make_unique<SimPrimary>(st);
+  SimPrimary* p = primary.get();
+  n.primary = std::move(primary);
+  n.consent = std::make_unique<SimConsent>(st);
+  n.second = std::make_unique<SimSecond>(st);
+  n.driver = std::make_unique<SimDriver>(st, p);
+  st->hub = p->hub();
+  return n;
+}
+
+SimulatedLayout SimulatedLayout::of(int w, int h) {
+  const float W = float(w), H = float(h);
+  SimulatedLayout l;
+  l.consentPanel = {0.25f * W, 0.2f * H, 0.5f * W, 0.6f * H};
+  l.refuseButton = {0.28f * W, 0.27f * H, 0.2f * W, 0.1f * H};
+  l.consentButton = {0.52f * W, 0.27f * H, 0.2f * W, 0.1f * H};
+  const float c = 0.08f * H;
+  l.closeButton = {W - 0.02f * H - c, H - 0.02f * H - c, c, c};
+  return l;
+}
+
+ScreenRect SimulatedLayout::banner(int w, int h, AdSize size, AdPosition position) {
+  const float W = float(w), H = float(h), dp = H / 360.0f;
+  float bw = 320 * dp, bh = 50 * dp;
+  if (size == AdSize::SmartBanner) bw = W;
+  if (size == AdSize::MediumRectangle) bw = 300 * dp, bh = 250 * dp;
+  bw = std::min(bw, W);
+  bh = std::min(bh, H);
+  float x = (W - bw) * 0.5f, y = H - bh;
+  switch (position) {
+    case AdPosition::Top: break;
+    case AdPosition::Bottom: y = 0; break;
+    case AdPosition::TopLeft: x = 0; break;
+    case AdPosition::TopRight: x = W - bw; break;
+    case AdPosition::BottomLeft: x = 0, y = 0; break;
+    case AdPosition::BottomRight: x = W - bw, y = 0; break;
+    case AdPosition::Center: y = (H - bh) * 0.5f; break;
+  }
+  return {x, y, bw, bh};
+}
+
+}  // namespace ph
