@@ -16,10 +16,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  playhouse [play] [--scene S] [--screen WxH] [--content DIR] [--prefs FILE]\n"
+    "  playhouse [play] [--scene S] [--screen WxH] [--content DIR] [--prefs FILE] [--ads SPEC]\n"
     "  playhouse run    --scene S [--script FILE] [--frames N] [--screen WxH] [--seed N]\n"
     "                   [--dt SECONDS] [--dump FILE] [--shots DIR] [--content DIR] [--prefs FILE]\n"
-    "                   [--offline]\n"
+    "                   [--offline] [--ads SPEC]\n"
     "  playhouse check  [--content DIR]\n";
 
 int usageError(const std::string& what) {
@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
     i = 1;
   }
   const std::map<std::string, std::set<std::string>> allowed = {
-      {"play", {"--scene", "--screen", "--content", "--prefs"}},
+      {"play", {"--scene", "--screen", "--content", "--prefs", "--ads"}},
       {"run",
-       {"--scene", "--script", "--frames", "--screen", "--seed", "--dt", "--dump", "--shots", "--content", "--prefs"}},
+       {"--scene", "--script", "--frames", "--screen", "--seed", "--dt", "--dump", "--shots", "--content", "--prefs", "--ads"}},
       {"check", {"--content"}},
   };
   auto known = allowed.find(command);
@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   run.runtime.contentDir = opt.count("--content") ? opt["--content"] : PH_CONTENT_DIR;
   if (opt.count("--prefs")) run.runtime.prefsFile = opt["--prefs"];
   run.runtime.online = !opt.count("--offline");
+  if (opt.count("--ads")) run.runtime.adsSimulation = opt["--ads"];
   if (opt.count("--screen")) {
     const std::string& s = opt["--screen"];
     const auto x = s.find('x');

@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "ads/ads.h"
 #include "audio/sounds.h"
 #include "camera/camera.h"
 #include "characters/characters.h"
@@ -22,6 +23,7 @@ void registerGameClasses() {
   playhouse::registerPropsClasses();
   playhouse::registerScenesClasses();
   playhouse::registerShellClasses();
+  playhouse::registerAdManagerClasses();
 }
 
 }  // namespace ph

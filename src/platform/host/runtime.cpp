@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/ads/ads_simulated.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
@@ -23,15 +24,25 @@ void registerPlatformClasses() {
   registerAnimClasses();
   registerAudioClasses();
   registerUiClasses();
+  registerAdClasses();
 }
 
 namespace {
 // The services of a playing engine, in the order of the frame's stages. Tests and benchmarks of
 // play scenes set up through here too, so every engine of the game is built the same way.
-void installServices(Engine& engine, const RuntimeOptions& o) {
+// "" or what is wrong with the ad networks' settings.
+std::string installServices(Engine& engine, const RuntimeOptions& o) {
   const bool all = o.services == ServiceSet::All;
-  // 1. Input, then the UI layer, which takes presses before anyone else reads them.
+  // 1. Input, then the simulated ad networks (their consent form and advert placeholders take the
+  // touches they are shown under), then the UI layer, which takes presses before the game does.
   Input::install(engine);
+  std::string adsError;
+  if (all) {
+    SimulationSettings ads;
+    ads.seed = o.seed;
+    adsError = loadSimulationSettings(o.contentDir, o.adsSimulation, ads);
+    Ads::install(engine, makeSimulatedNetworks(ads));
+  }
   if (all) UiSystem::install(engine);
   // 2-3. Fixed steps and pointer callbacks on colliders, on top of what is drawn on top.
   PhysicsWorld& physics = PhysicsWorld::install(engine);
@@ -48,6 +59,7 @@ void installServices(Engine& engine, const RuntimeOptions& o) {
   // Sound and settings: a silent recording output headless; the settings file of --prefs.
   Audio::install(engine, o.headless ? AudioOutput::Silent : AudioOutput::Device);
   if (all) Store::install(engine, o.prefsFile);
+  return adsError;
 }
 }  // namespace
 
@@ -72,7 +84,7 @@ Runtime::Runtime(RuntimeOptions options, std::function<void()> registerGame) : o
   setContentDir(options_.contentDir);
   setAnimationClipFolder(options_.contentDir + "/clips");
   if (options_.services == ServiceSet::None) return;
-  installServices(*engine_, options_);
+  if (std::string adsError = installServices(*engine_, options_); !adsError.empty() && error_.empty()) error_ = adsError;
   audio::loadSounds(options_.contentDir);
 }
 

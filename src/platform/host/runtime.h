@@ -28,6 +28,7 @@ struct RuntimeOptions {
   bool headless = true;    // no window, no sound device
   bool online = true;      // what the network reachability test answers (run --offline: false)
   ServiceSet services = ServiceSet::All;
+  std::string adsSimulation;  // --ads: the simulated ad networks' behaviour (a JSON file or key=value,...)
 };
 
 class Runtime {
