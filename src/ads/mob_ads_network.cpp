@@ -160,7 +160,7 @@ void MobAdsNetwork::InitializeAds() {
     primary.setEventsOnMainThread(true);
     ph::Ref<MobAdsNetwork> self(this);
     // The completion may come on a network thread: only the hand-over happens there.
-    primary.initialize([self, &primary] {
+    primary.initialize(request().configuration, [self, &primary] {
       primary.runOnMainThread([self] {
         if (MobAdsNetwork* m = self.get()) m->InitializationComplete();
       });

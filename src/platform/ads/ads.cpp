@@ -173,8 +173,8 @@ void FullScreenAd::destroy() {
   doDestroy();
 }
 
-void PrimaryNetwork::initialize(std::function<void()> done) {
-  hub_->record({currentFrame(), "primary", "initialize", "", {}});
+void PrimaryNetwork::initialize(const RequestConfiguration& config, std::function<void()> done) {
+  hub_->record({currentFrame(), "primary", "initialize", "", config});
   doInitialize([this, done = std::move(done)] {
     markInitialized();
     if (done) done();

@@ -207,8 +207,9 @@ class PrimaryNetwork {
   // From now on advert events and load completions run on the frame thread at the next frame.
   void setEventsOnMainThread(bool on) { *mainThread_ = on; }
   bool eventsOnMainThread() const { return *mainThread_; }
-  // Sets the network up; `done` runs once it is ready, on a thread of the network's choosing.
-  void initialize(std::function<void()> done);
+  // Sets the network up with the configuration every later request carries as well; `done` runs
+  // once it is ready, on a thread of the network's choosing.
+  void initialize(const RequestConfiguration& config, std::function<void()> done);
   // Runs `step` on the frame thread at the next frame; safe from any thread.
   void runOnMainThread(std::function<void()> step);
   bool initialized() const { return initialized_; }
