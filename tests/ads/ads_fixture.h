@@ -12,6 +12,7 @@
 #include "ads/ads.h"
 #include "platform/ads/ads_doubles.h"
 #include "platform/core/core.h"
+#include "platform/core/dump.h"
 #include "platform/store/store.h"
 
 namespace playhouse::test {
