@@ -20,15 +20,19 @@ const char* stateName(ph::ShowCompletionState s) {
 }
 }  // namespace
 
+template <class Ad>
+void MobAdsNetwork::forget(std::shared_ptr<Ad>& held) {
+  if (!held) return;
+  if (held != onScreen_) held->destroy();
+  held.reset();
+}
+
 // ---------------------------------------------------------------- interstitial
 
 void MobAdsNetwork::RequestInterstitial1() {
   ph::Ads* ads = ph::Ads::current();
   if (!ads) return;
-  if (interstitial1) {
-    interstitial1->destroy();
-    interstitial1.reset();
-  }
+  forget(interstitial1);
   ph::Ref<MobAdsNetwork> self(this);
   ads->primary().loadInterstitial(
       Admob_Interstitial1, request(),
@@ -41,14 +45,16 @@ void MobAdsNetwork::RequestInterstitial1() {
           return;
         }
         ph::log::info("Interstitial ad1 loaded with response : ");
-        if (m->interstitial1 && m->interstitial1 != ad) m->interstitial1->destroy();
+        if (m->interstitial1 != ad) m->forget(m->interstitial1);
         m->interstitial1 = ad;
         ad->closed.add(m, nullptr, [self] {
           MobAdsNetwork* m = self.get();
           if (!m) return;
           ph::log::info("Interstitial ad1 full screen content closed.");
-          auto keep = m->interstitial1;  // the advert raising this stays alive until it is done
+          auto keep = m->onScreen_;  // the advert raising this stays alive until it is done
+          m->onScreen_.reset();
           m->RequestInterstitial1();
+          if (keep) keep->destroy();  // used up, also when a set-up replaced it meanwhile
           m->isAdRunning = false;
           m->isAdClosed = true;
         });
@@ -69,6 +75,7 @@ void MobAdsNetwork::CheckinterstitialStatus(const std::shared_ptr<ph::Interstiti
   ad->failedToOpen.add(this, &kFailed, [self](ph::AdError e) {
     if (MobAdsNetwork* m = self.get()) {
       m->isAdRunning = false;
+      m->onScreen_.reset();
       ph::log::error("Interstitial failed with error : " + e.message);
     }
   });
@@ -79,6 +86,7 @@ void MobAdsNetwork::ShowInterstitial() {
   try {
     if (interstitial1 && interstitial1->canShowAd()) {
       CheckinterstitialStatus(interstitial1);
+      onScreen_ = interstitial1;
       interstitial1->show();
     } else if (interstitial1) {
       if (ads) {
@@ -104,10 +112,7 @@ void MobAdsNetwork::ShowInterstitial() {
 void MobAdsNetwork::CreateAndLoadRewardedAd() {
   ph::Ads* ads = ph::Ads::current();
   if (!ads) return;
-  if (rewardedAd) {
-    rewardedAd->destroy();
-    rewardedAd.reset();
-  }
+  forget(rewardedAd);
   ph::Ref<MobAdsNetwork> self(this);
   ads->primary().loadRewarded(Admob_Rewarded, request(), [self](std::shared_ptr<ph::RewardedAd> ad, std::optional<ph::AdError> error) {
     MobAdsNetwork* m = self.get();
@@ -119,14 +124,16 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
       return;
     }
     ph::log::info("Rewarded ad loaded with response : ");
-    if (m->rewardedAd && m->rewardedAd != ad) m->rewardedAd->destroy();
+    if (m->rewardedAd != ad) m->forget(m->rewardedAd);
     m->rewardedAd = ad;
     m->isRewardedAdLoaded = true;
     ad->closed.add(m, nullptr, [self] {
       MobAdsNetwork* m = self.get();
       if (!m) return;
-      auto keep = m->rewardedAd;
+      auto keep = m->onScreen_;
+      m->onScreen_.reset();
       m->CreateAndLoadRewardedAd();
+      if (keep) keep->destroy();
       ph::log::info("Rewarded ad full screen content closed.");
       m->isAdRunning = false;
       m->isAdClosed = true;
@@ -148,6 +155,7 @@ void MobAdsNetwork::CheckRewardAdStatus(const std::shared_ptr<ph::RewardedAd>& a
   ad->failedToOpen.add(this, &kFailed, [self](ph::AdError e) {
     if (MobAdsNetwork* m = self.get()) {
       m->isAdRunning = false;
+      m->onScreen_.reset();
       ph::log::error("Rewarded failed  with error : " + e.message);
     }
   });
@@ -166,6 +174,7 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
       CheckRewardAdStatus(rewardedAd);
       if (rewardedAd->canShowAd()) {
         ph::Ref<MobAdsNetwork> self(this);
+        onScreen_ = rewardedAd;
         rewardedAd->show([self](ph::Reward) {
           MobAdsNetwork* m = self.get();
           if (m && m->successAction) m->successAction();
@@ -184,10 +193,12 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
 }
 
 void MobAdsNetwork::ShowRewardedAd() {
-  if (rewardedAd && rewardedAd->canShowAd())
+  if (rewardedAd && rewardedAd->canShowAd()) {
+    onScreen_ = rewardedAd;
     rewardedAd->show([](ph::Reward) {});
-  else
+  } else {
     CreateAndLoadRewardedAd();
+  }
 }
 
 void MobAdsNetwork::ShowVantorRewarded() { ShowRewardedAd(successAction, failAction); }
@@ -227,10 +238,7 @@ void MobAdsNetwork::HandleOnAdFailedToLoad() {
 void MobAdsNetwork::LoadAppOpenAd() {
   ph::Ads* ads = ph::Ads::current();
   if (!ads) return;
-  if (appOpenAd) {
-    appOpenAd->destroy();
-    appOpenAd.reset();
-  }
+  forget(appOpenAd);
   ph::log::info("Loading the app open ad.");
   ph::Ref<MobAdsNetwork> self(this);
   ads->primary().loadAppOpen(AdmobAppOpen, request(), [self](std::shared_ptr<ph::AppOpenAd> ad, std::optional<ph::AdError> error) {
@@ -241,7 +249,7 @@ void MobAdsNetwork::LoadAppOpenAd() {
       return;
     }
     ph::log::info("App open ad loaded with response : " + ad->responseInfo());
-    if (m->appOpenAd && m->appOpenAd != ad) m->appOpenAd->destroy();
+    if (m->appOpenAd != ad) m->forget(m->appOpenAd);
     m->appOpenAd = ad;
     m->RegisterEventHandlers(ad);
   });
@@ -264,11 +272,14 @@ void MobAdsNetwork::RegisterEventHandlers(const std::shared_ptr<ph::AppOpenAd>& 
     if (MobAdsNetwork* m = self.get()) {
       m->isAppOpenRunning = false;
       ph::log::info("App open ad full screen content closed.");
-      auto keep = m->appOpenAd;
+      auto keep = m->onScreen_;
+      m->onScreen_.reset();
       m->LoadAppOpenAd();
+      if (keep) keep->destroy();
     }
   });
-  ad->failedToOpen.add(this, nullptr, [](ph::AdError e) {
+  ad->failedToOpen.add(this, nullptr, [self](ph::AdError e) {
+    if (MobAdsNetwork* m = self.get()) m->onScreen_.reset();
     ph::log::error("App open ad failed to open full screen content with error : " + e.message);
   });
 }
@@ -276,6 +287,7 @@ void MobAdsNetwork::RegisterEventHandlers(const std::shared_ptr<ph::AppOpenAd>& 
 void MobAdsNetwork::ShowAppOpenAd() {
   if (appOpenAd && appOpenAd->canShowAd()) {
     ph::log::info("Showing app open ad.");
+    onScreen_ = appOpenAd;
     appOpenAd->show();
   } else {
     ph::log::info("App open ad is not ready yet.");

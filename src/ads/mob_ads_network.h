@@ -117,7 +117,14 @@ class MobAdsNetwork : public ph::Behaviour {
   ph::Routine LoadSceneWithoutAds();
   bool inCharge() const { return instance.get() == this; }
 
+  // Replaces the held advert of a kind: destroys it unless it is on screen, where it stays until it closes.
+  template <class Ad>
+  void forget(std::shared_ptr<Ad>& held);
+
   std::shared_ptr<Listener> listener_;  // the second network's listener; held weakly by the network
+  // The full-screen advert asked to show, kept until it closes or fails to open: a set-up that
+  // completes meanwhile replaces the held objects, and the advert on screen must still report its close.
+  std::shared_ptr<ph::FullScreenAd> onScreen_;
   bool vantorInitStarted_ = false;
 };
 

@@ -72,6 +72,25 @@ TEST_F(AdsTest, AnInterstitialOpensClosesAndIsReplaced) {
   EXPECT_EQ(logged("Interstitial ad is not ready yet."), 1);
 }
 
+TEST_F(AdsTest, ASetUpThatCompletesWhileAnAdvertIsOnScreenLeavesItToClose) {
+  MobAdsNetwork& m = readyManager();
+  answerAll();
+  auto shown = primary->lastInterstitial;
+  m.ShowInterstitial();
+  shown->open();
+  frames();
+  m.InitializeAds();  // the shell's privacy check sets up again while the advert runs
+  primary->finishInit();
+  frames(2);
+  EXPECT_FALSE(m.interstitial1) << "replaced by the new request";
+  EXPECT_FALSE(shown->destroyed()) << "the advert on screen is left to close";
+  shown->close();
+  frames();
+  EXPECT_FALSE(m.isAdRunning);
+  EXPECT_TRUE(m.isAdClosed);
+  EXPECT_TRUE(shown->destroyed());
+}
+
 TEST_F(AdsTest, AnInterstitialThatFailsToOpenClearsTheRunningFlag) {
   MobAdsNetwork& m = readyManager();
   answerAll();
