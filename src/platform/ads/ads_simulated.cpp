@@ -442,12 +442,15 @@ class SimDriver final : public AdNetworkDriver {
   SimDriver(std::shared_ptr<SimState> st, SimPrimary* primary) : st_(std::move(st)) {
     st_->primary = primary;
     std::weak_ptr<SimState> weak = st_;
-    setOverlayPass("ads", 100, [weak](Renderer& r) {
+    // A pass of its own name: a driver that replaces this one must not lose its pass when this goes.
+    static int drivers = 0;
+    pass_ = "ads#" + std::to_string(++drivers);
+    setOverlayPass(pass_, 100, [weak](Renderer& r) {
       if (auto st = weak.lock()) draw(*st, r);
     });
   }
   ~SimDriver() override {
-    setOverlayPass("ads", 100, {});
+    setOverlayPass(pass_, 100, {});
     st_->primary = nullptr;
     st_->timers.clear();
     st_->worker.reset();
@@ -661,6 +664,7 @@ class SimDriver final : public AdNetworkDriver {
   }
 
   std::shared_ptr<SimState> st_;
+  std::string pass_;
 };
 
 // ---------------------------------------------------------------- settings

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/ads/ads_simulated.h"
 #include "platform/anim/anim.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -76,6 +77,8 @@ std::vector<std::string> checkContent(const std::string& contentDir, const std::
     }
     addLines(loader.loadProject(engine), problems);
     addLines(loader.loadBuildList(engine), problems);
+    SimulationSettings ads;
+    addLines(loadSimulationSettings(contentDir, "", ads), problems);
     // Scenes of the build list are made room by room; one without a file yet is only noted.
     for (std::size_t i = 0; i < engine.buildList().size(); ++i)
       if (files::kind(loader.sceneFile(engine.buildList()[i])) == files::Kind::None)

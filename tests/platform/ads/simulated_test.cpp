@@ -304,7 +304,17 @@ TEST_F(Simulated, BannersAreDrawnAsMarkedPlaceholdersWhileShown) {
   view->hide();
   renderer->drawFrame(engine());
   EXPECT_NE(renderer->pixel(x, y), shown);
-  EXPECT_EQ(ads->driver() != nullptr, true);
+
+  // Networks installed anew draw their own placeholders; the old ones' going takes nothing with it.
+  SimulationSettings s;
+  s.banner.delay = {0.1, 0.1};
+  ads = &Ads::install(engine(), makeSimulatedNetworks(s));
+  ads->primary().setEventsOnMainThread(true);
+  auto again = ads->primary().createBanner("unit", AdSize::Banner, AdPosition::Bottom);
+  again->loadAd({});
+  seconds(0.2);
+  renderer->drawFrame(engine());
+  EXPECT_EQ(renderer->pixel(x, y), shown);
 }
 
 }  // namespace

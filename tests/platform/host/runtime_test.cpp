@@ -119,7 +119,7 @@ TEST_F(RuntimeTest, BrokenBuildListIsTheRuntimesError) {
 
 // The state dump's sections keep their documented form even where no service fills them.
 
-TEST(RuntimeDump, SectionsHaveTheirFormWithoutAnAdService) {
+TEST(RuntimeDump, SectionsHaveTheirFormBeforeAnyAdvert) {
   const fs::path dir = fs::temp_directory_path() / ("playhouse-runtime-dump-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "scenes");
@@ -134,7 +134,9 @@ TEST(RuntimeDump, SectionsHaveTheirFormWithoutAnAdService) {
     ASSERT_EQ(rt.start("room"), "");
     rt.engine().frame(1.0f / 60.0f);
     const Json d = dumpState(rt.engine());
-    EXPECT_EQ(d["ads"], Json::parse(R"({"banner": "none", "events": []})"));
+    // The runtime's ad service writes the section; with nothing asked for it keeps the plain form.
+    EXPECT_EQ(d["ads"]["banner"], "none");
+    EXPECT_EQ(d["ads"]["events"], Json::array());
     ASSERT_TRUE(d["audio"].is_object());
     EXPECT_TRUE(d["audio"]["played"].is_array());
     EXPECT_EQ(d["audio"]["masterVolume"], 1);
