@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ads/ads.h"
 #include "game/game.h"
 #include "platform/ads/ads_simulated.h"
 #include "platform/core/dump.h"
 #include "platform/core/log.h"
+#include "platform/host/check.h"
 #include "platform/host/headless.h"
 #include "support/scratch_dir.h"
 
@@ -155,6 +157,15 @@ TEST_F(DemoRun, ABadAdsOptionIsAnErrorThatNamesTheKey) {
   o.adsSimulation = "fill=lots";
   ph::Runtime r(o, ph::registerGameClasses);
   EXPECT_NE(r.error().find("fill"), std::string::npos) << r.error();
+}
+
+TEST_F(DemoRun, TheContentCheckReadsTheAdSettings) {
+  std::filesystem::create_directories(scratch.path / "scenes");
+  std::ofstream(scratch.file("scenes.json")) << R"({"scenes": []})";
+  std::ofstream(scratch.file("project.json")) << R"({"ads": {"simulation": {"consent": {"region": "moon"}}}})";
+  const auto problems = ph::checkContent(scratch.path.string(), ph::registerGameClasses);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("consent.region"), std::string::npos) << problems[0];
 }
 
 }  // namespace
