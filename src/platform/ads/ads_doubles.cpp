@@ -44,11 +44,10 @@ std::shared_ptr<BannerView> FakePrimaryNetwork::doCreateBanner() {
 
 namespace {
 template <class Fake, class Kind>
-std::function<void(bool, bool, const std::string&)> answerer(FakePrimaryNetwork& net, std::shared_ptr<Fake>& last,
+std::function<void(bool, bool, const std::string&)> answerer(std::shared_ptr<Fake>& last,
                                                               const std::string& adUnit, AdLoaded<Kind> done,
                                                               std::function<void(AdObjectBase&, const std::string&)> adopt,
                                                               std::function<void(std::function<void()>)> deliver) {
-  (void)net;
   return [&last, adUnit, done, adopt, deliver](bool fill, bool canShow, const std::string& error) {
     std::shared_ptr<Fake> ad;
     if (fill) {
@@ -71,7 +70,7 @@ std::function<void(bool, bool, const std::string&)> answerer(FakePrimaryNetwork&
 void FakePrimaryNetwork::doLoadInterstitial(const std::string& adUnit, const AdRequest&, AdLoaded<InterstitialAd> done) {
   loads_.push_back({"interstitial", adUnit,
                     answerer<FakeInterstitial, InterstitialAd>(
-                        *this, lastInterstitial, adUnit, std::move(done),
+                        lastInterstitial, adUnit, std::move(done),
                         [this](AdObjectBase& a, const std::string& u) { adopt(a, u); },
                         [this](std::function<void()> s) { deliver(std::move(s)); })});
 }
@@ -79,7 +78,7 @@ void FakePrimaryNetwork::doLoadInterstitial(const std::string& adUnit, const AdR
 void FakePrimaryNetwork::doLoadRewarded(const std::string& adUnit, const AdRequest&, AdLoaded<RewardedAd> done) {
   loads_.push_back({"rewarded", adUnit,
                     answerer<FakeRewarded, RewardedAd>(
-                        *this, lastRewarded, adUnit, std::move(done),
+                        lastRewarded, adUnit, std::move(done),
                         [this](AdObjectBase& a, const std::string& u) { adopt(a, u); },
                         [this](std::function<void()> s) { deliver(std::move(s)); })});
 }
@@ -87,7 +86,7 @@ void FakePrimaryNetwork::doLoadRewarded(const std::string& adUnit, const AdReque
 void FakePrimaryNetwork::doLoadAppOpen(const std::string& adUnit, const AdRequest&, AdLoaded<AppOpenAd> done) {
   loads_.push_back({"appOpen", adUnit,
                     answerer<FakeAppOpen, AppOpenAd>(
-                        *this, lastAppOpen, adUnit, std::move(done),
+                        lastAppOpen, adUnit, std::move(done),
                         [this](AdObjectBase& a, const std::string& u) { adopt(a, u); },
                         [this](std::function<void()> s) { deliver(std::move(s)); })});
 }

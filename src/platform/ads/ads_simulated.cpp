@@ -173,10 +173,11 @@ class SimFullScreen : public std::enable_shared_from_this<SimFullScreen> {
   SimFullScreen(std::weak_ptr<SimState> st, ShowKind kind, bool canShow) : st_(std::move(st)), kind_(kind), canShow_(canShow) {}
   virtual ~SimFullScreen() = default;
   virtual FullScreenAd& ad() = 0;
+  virtual const FullScreenAd& ad() const = 0;
   virtual void post(std::function<void()> step) = 0;
   bool ready() const {
     auto st = st_.lock();
-    return st && loaded && !shown_ && canShow_ && !ad_destroyed() && st->showing.kind == ShowKind::None;
+    return st && loaded && !shown_ && canShow_ && !ad().destroyed() && st->showing.kind == ShowKind::None;
   }
   void begin(std::function<void(Reward)> onReward) {
     auto st = st_.lock();
@@ -185,7 +186,7 @@ class SimFullScreen : public std::enable_shared_from_this<SimFullScreen> {
       FullScreenAd* a = &ad();
       std::weak_ptr<SimFullScreen> self = weak_from_this();
       post([self, a] {
-        if (self.lock()) a->failedToOpen.raise({"The ad is not ready to be shown."});
+        if (const auto keep = self.lock()) a->failedToOpen.raise({"The ad is not ready to be shown."});
       });
       return;
     }
@@ -200,7 +201,6 @@ class SimFullScreen : public std::enable_shared_from_this<SimFullScreen> {
   bool loaded = false;
 
  private:
-  bool ad_destroyed() const { return const_cast<SimFullScreen*>(this)->ad().destroyed(); }
   std::weak_ptr<SimState> st_;
   ShowKind kind_;
   bool canShow_;
@@ -243,6 +243,7 @@ class SimInterstitialAd final : public InterstitialAd, public SimFullScreen {
  public:
   using SimFullScreen::SimFullScreen;
   FullScreenAd& ad() override { return *this; }
+  const FullScreenAd& ad() const override { return *this; }
   void post(std::function<void()> step) override { deliver(std::move(step)); }
   bool canShowAd() const override { return ready(); }
   std::string responseInfo() const override { return "{\"network\": \"simulated\"}"; }
@@ -252,6 +253,7 @@ class SimRewardedAd final : public RewardedAd, public SimFullScreen {
  public:
   using SimFullScreen::SimFullScreen;
   FullScreenAd& ad() override { return *this; }
+  const FullScreenAd& ad() const override { return *this; }
   void post(std::function<void()> step) override { deliver(std::move(step)); }
   bool canShowAd() const override { return ready(); }
   std::string responseInfo() const override { return "{\"network\": \"simulated\"}"; }
@@ -261,6 +263,7 @@ class SimAppOpenAd final : public AppOpenAd, public SimFullScreen {
  public:
   using SimFullScreen::SimFullScreen;
   FullScreenAd& ad() override { return *this; }
+  const FullScreenAd& ad() const override { return *this; }
   void post(std::function<void()> step) override { deliver(std::move(step)); }
   bool canShowAd() const override { return ready(); }
   std::string responseInfo() const override { return "{\"network\": \"simulated\"}"; }
@@ -546,7 +549,7 @@ class SimDriver final : public AdNetworkDriver {
       FullScreenAd* a = &ad->ad();
       std::weak_ptr<SimFullScreen> w = ad;
       ad->post([w, a] {
-        if (w.lock()) a->clicked.raise();
+        if (const auto keep = w.lock()) a->clicked.raise();
       });
     }
   }
@@ -573,7 +576,8 @@ class SimDriver final : public AdNetworkDriver {
       std::weak_ptr<SimFullScreen> w = ad;
       const bool appOpen = st.showing.kind == ShowKind::AppOpen;
       ad->post([w, a, appOpen] {
-        if (!w.lock()) return;
+        const auto keep = w.lock();  // alive until every handler has run
+        if (!keep) return;
         a->opened.raise();
         a->impression.raise();
         if (appOpen) a->paid.raise(1000, "USD");
@@ -601,7 +605,8 @@ class SimDriver final : public AdNetworkDriver {
       auto onReward = s.onReward;
       const bool reward = watched && s.kind == ShowKind::Rewarded;
       ad->post([w, a, onReward, reward] {
-        if (!w.lock()) return;
+        const auto keep = w.lock();  // alive until every handler has run
+        if (!keep) return;
         if (reward && onReward) onReward(Reward{});
         a->closed.raise();
       });
