@@ -5,11 +5,13 @@
 #include <condition_variable>
 #include <map>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui.h"
 
 namespace ph {
 
@@ -451,6 +453,7 @@ class SimDriver final : public AdNetworkDriver {
   }
   ~SimDriver() override {
     setOverlayPass(pass_, 100, {});
+    if (SceneObject* cover = cover_.get(); cover && Engine::hasInstance()) Engine::get().destroy(*cover);
     st_->primary = nullptr;
     st_->timers.clear();
     st_->worker.reset();
@@ -470,6 +473,7 @@ class SimDriver final : public AdNetworkDriver {
       if (!st.showing.presented) present(engine, now);
       else if (st.closeTapped || now + 1e-9 >= st.showing.closeAt) finish(engine, now);
     }
+    cover(engine);
   }
 
   void dump(Json& section) const override {
@@ -507,12 +511,45 @@ class SimDriver final : public AdNetworkDriver {
     }
   }
 
+  bool overlayUp() const { return st_->formShowing || (st_->showing.kind != ShowKind::None && st_->showing.presented); }
+
+  // On a phone the form and the full-screen advert are screens of their own: the game under them
+  // gets none of their touches. A screen-wide UI control above every canvas stands in for that
+  // (the touch hub and the UI leave presses on a control alone) while they are up, and until
+  // every finger that went down on them has lifted.
+  void cover(Engine& engine) {
+    const bool wanted = overlayUp() || !fingers_.empty();
+    SceneObject* c = cover_.get();
+    if (!wanted) {
+      if (c && c->activeSelf()) c->setActive(false);
+      return;
+    }
+    if (!c) {
+      Engine::LoadScope scope;
+      SceneObject& root = engine.createObject("Test Ad cover");
+      engine.keepAcrossLoads(root);
+      root.addComponent<Canvas>().sortingOrder = 1 << 24;
+      SceneObject& area = engine.createObject("area", &root.transform());
+      auto& r = area.addComponent<RectPlacement>();
+      r.anchor = {0, 0};
+      r.anchorMax = {1, 1};
+      r.size = {0, 0};
+      area.addComponent<Image>().color = {0, 0, 0, 0};
+      cover_ = &root;
+      c = &root;
+    }
+    if (!c->activeSelf()) c->setActive(true);
+  }
+
   void touches() {
     SimState& st = *st_;
-    if (!st.formShowing && (st.showing.kind == ShowKind::None || !st.showing.presented)) return;
+    for (const Touch& t : Input::touches())
+      if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) fingers_.erase(t.fingerId);
+    if (!overlayUp()) return;
     const SimulatedLayout l = SimulatedLayout::of(screen::width(), screen::height());
     for (const Touch& t : Input::touches()) {
       if (t.phase != TouchPhase::Began) continue;
+      fingers_.insert(t.fingerId);
       if (st.formShowing) {
         if (inside(l.consentButton, t.position)) answerForm(true);
         else if (inside(l.refuseButton, t.position)) answerForm(false);
@@ -667,6 +704,8 @@ class SimDriver final : public AdNetworkDriver {
 
   std::shared_ptr<SimState> st_;
   std::string pass_;
+  Ref<SceneObject> cover_;  // made the first time something is shown
+  std::set<int> fingers_;   // went down on the form or an advert, not lifted yet
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/core/core.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
+#include "platform/ui/ui.h"
 #include "support/scratch_dir.h"
 
 namespace ph::test {
@@ -283,6 +284,46 @@ TEST_F(Simulated, ARewardedAdvertRewardsOnlyWhenWatchedToTheEnd) {
     seconds(2.2);
     EXPECT_EQ(rewards, closeEarly ? 0 : 1);
   }
+}
+
+TEST_F(Simulated, TouchesOnAFullScreenAdvertStayOffTheGameAndItsButtons) {
+  install("adSeconds=5,delay=0.1");
+  registerUiClasses();
+  installUi(engine());
+  // A button of the game right under the advert's close box.
+  const ScreenRect close = SimulatedLayout::of(1920, 1080).closeButton;
+  int clicks = 0;
+  {
+    Engine::LoadScope scope;
+    SceneObject& canvas = engine().createObject("canvas");
+    canvas.addComponent<Canvas>();
+    SceneObject& b = engine().createObject("menu", &canvas.transform());
+    auto& r = b.addComponent<RectPlacement>();
+    r.anchor = r.anchorMax = {0, 0};
+    r.position = {close.x + close.w / 2, close.y + close.h / 2};
+    r.size = {200, 200};
+    b.addComponent<Button>().clicked.add(nullptr, nullptr, [&] { clicks++; });
+  }
+  frames();
+  tapAt(close);
+  ASSERT_EQ(clicks, 1) << "the button works while no advert is up";
+
+  ads->primary().setEventsOnMainThread(true);
+  std::shared_ptr<InterstitialAd> ad;
+  ads->primary().loadInterstitial("unit", {}, [&](std::shared_ptr<InterstitialAd> a, std::optional<AdError>) { ad = a; });
+  seconds(0.2);
+  ASSERT_TRUE(ad);
+  ad->show();
+  frames(2);
+  input->fingerDown(0, close.x + close.w / 2, close.y + close.h / 2);
+  frames();
+  EXPECT_TRUE(ui::pointerOverControl()) << "the game's touch hub leaves the press alone";
+  input->fingerUp(0);
+  frames(3);
+  EXPECT_FALSE(engine().appPaused()) << "the advert closed";
+  EXPECT_EQ(clicks, 1) << "the game's button under the close box got nothing";
+  tapAt(close);
+  EXPECT_EQ(clicks, 2) << "and works again once the advert is gone";
 }
 
 TEST_F(Simulated, BannersAreDrawnAsMarkedPlaceholdersWhileShown) {
