@@ -30,11 +30,11 @@ void MobAdsNetwork::forget(std::shared_ptr<Ad>& held) {
 // ---------------------------------------------------------------- interstitial
 
 void MobAdsNetwork::RequestInterstitial1() {
-  ph::Ads* ads = ph::Ads::current();
-  if (!ads) return;
+  ph::PrimaryNetwork* primary = ph::ads::primary();
+  if (!primary) return;
   forget(interstitial1);
   ph::Ref<MobAdsNetwork> self(this);
-  ads->primary().loadInterstitial(
+  primary->loadInterstitial(
       Admob_Interstitial1, request(),
       [self](std::shared_ptr<ph::InterstitialAd> ad, std::optional<ph::AdError> error) {
         MobAdsNetwork* m = self.get();
@@ -82,20 +82,19 @@ void MobAdsNetwork::CheckinterstitialStatus(const std::shared_ptr<ph::Interstiti
 }
 
 void MobAdsNetwork::ShowInterstitial() {
-  ph::Ads* ads = ph::Ads::current();
+  ph::SecondNetwork* second = ph::ads::second();
   try {
     if (interstitial1 && interstitial1->canShowAd()) {
       CheckinterstitialStatus(interstitial1);
       onScreen_ = interstitial1;
       interstitial1->show();
     } else if (interstitial1) {
-      if (ads) {
-        ph::SecondNetwork& second = ads->second();
-        if (second.isInitialized()) {
+      if (second) {
+        if (second->isInitialized()) {
           isAdClosed = true;
-          second.show(InterstitialPlacementId, request().configuration, listener_);
+          second->show(InterstitialPlacementId, request().configuration, listener_);
         } else {
-          second.load(InterstitialPlacementId, request().configuration, listener_);
+          second->load(InterstitialPlacementId, request().configuration, listener_);
         }
       }
       RequestInterstitial1();
@@ -110,11 +109,11 @@ void MobAdsNetwork::ShowInterstitial() {
 // ---------------------------------------------------------------- rewarded
 
 void MobAdsNetwork::CreateAndLoadRewardedAd() {
-  ph::Ads* ads = ph::Ads::current();
-  if (!ads) return;
+  ph::PrimaryNetwork* primary = ph::ads::primary();
+  if (!primary) return;
   forget(rewardedAd);
   ph::Ref<MobAdsNetwork> self(this);
-  ads->primary().loadRewarded(Admob_Rewarded, request(), [self](std::shared_ptr<ph::RewardedAd> ad, std::optional<ph::AdError> error) {
+  primary->loadRewarded(Admob_Rewarded, request(), [self](std::shared_ptr<ph::RewardedAd> ad, std::optional<ph::AdError> error) {
     MobAdsNetwork* m = self.get();
     if (!m) return;
     if (error || !ad) {
@@ -164,7 +163,7 @@ void MobAdsNetwork::CheckRewardAdStatus(const std::shared_ptr<ph::RewardedAd>& a
 void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail) {
   successAction = std::move(Success);
   failAction = std::move(Fail);
-  ph::Ads* ads = ph::Ads::current();
+  ph::SecondNetwork* second = ph::ads::second();
   try {
     if (isRewardedAdLoaded) {
       if (!rewardedAd) {
@@ -180,9 +179,9 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
           if (m && m->successAction) m->successAction();
         });
       }
-    } else if (ads && ads->second().isInitialized()) {
+    } else if (second && second->isInitialized()) {
       isAdClosed = true;
-      ads->second().show(RewardedPlacementId, request().configuration, listener_);
+      second->show(RewardedPlacementId, request().configuration, listener_);
     } else {
       if (failAction) failAction();
       CreateAndLoadRewardedAd();
@@ -204,11 +203,11 @@ void MobAdsNetwork::ShowRewardedAd() {
 void MobAdsNetwork::ShowVantorRewarded() { ShowRewardedAd(successAction, failAction); }
 
 void MobAdsNetwork::ShowVantorInterstitial() {
-  ph::Ads* ads = ph::Ads::current();
+  ph::SecondNetwork* second = ph::ads::second();
   try {
-    if (ads && ads->second().isInitialized()) {
+    if (second && second->isInitialized()) {
       isAdClosed = true;
-      ads->second().show(InterstitialPlacementId, request().configuration, listener_);
+      second->show(InterstitialPlacementId, request().configuration, listener_);
     }
   } catch (const std::exception& e) {
     ph::log::info(e.what());
@@ -216,11 +215,11 @@ void MobAdsNetwork::ShowVantorInterstitial() {
 }
 
 void MobAdsNetwork::LoadVantorInterstitial() {
-  if (ph::Ads* ads = ph::Ads::current()) ads->second().load(InterstitialPlacementId, request().configuration, listener_);
+  if (ph::SecondNetwork* second = ph::ads::second()) second->load(InterstitialPlacementId, request().configuration, listener_);
 }
 
 void MobAdsNetwork::LoadVantorRewarded() {
-  if (ph::Ads* ads = ph::Ads::current()) ads->second().load(RewardedPlacementId, request().configuration, listener_);
+  if (ph::SecondNetwork* second = ph::ads::second()) second->load(RewardedPlacementId, request().configuration, listener_);
 }
 
 void MobAdsNetwork::HandleUserEarnedReward() {
@@ -236,12 +235,12 @@ void MobAdsNetwork::HandleOnAdFailedToLoad() {
 // ---------------------------------------------------------------- app open
 
 void MobAdsNetwork::LoadAppOpenAd() {
-  ph::Ads* ads = ph::Ads::current();
-  if (!ads) return;
+  ph::PrimaryNetwork* primary = ph::ads::primary();
+  if (!primary) return;
   forget(appOpenAd);
   ph::log::info("Loading the app open ad.");
   ph::Ref<MobAdsNetwork> self(this);
-  ads->primary().loadAppOpen(AdmobAppOpen, request(), [self](std::shared_ptr<ph::AppOpenAd> ad, std::optional<ph::AdError> error) {
+  primary->loadAppOpen(AdmobAppOpen, request(), [self](std::shared_ptr<ph::AppOpenAd> ad, std::optional<ph::AdError> error) {
     MobAdsNetwork* m = self.get();
     if (!m) return;
     if (error || !ad) {

@@ -154,24 +154,24 @@ ph::Routine MobAdsNetwork::LoadMainMenu() {
 }
 
 void MobAdsNetwork::InitializeAds() {
-  ph::Ads* ads = ph::Ads::current();
-  if (ads) {
-    ph::PrimaryNetwork& primary = ads->primary();
-    primary.setEventsOnMainThread(true);
+  ph::PrimaryNetwork* primary = ph::ads::primary();
+  ph::SecondNetwork* second = ph::ads::second();
+  if (primary && second) {
+    primary->setEventsOnMainThread(true);
     ph::Ref<MobAdsNetwork> self(this);
-    // The completion may come on a network thread: only the hand-over happens there.
-    primary.initialize(request().configuration, [self, &primary] {
-      primary.runOnMainThread([self] {
+    // The completion may come on a network thread: only the hand-over happens there (the network
+    // calling it is alive, and the handle is only read on the frame thread).
+    primary->initialize(request().configuration, [self, primary] {
+      primary->runOnMainThread([self] {
         if (MobAdsNetwork* m = self.get()) m->InitializationComplete();
       });
     });
     _gameId = VantorIdAndroid;
-    ph::SecondNetwork& second = ads->second();
     // Once per run: a second set-up while the first is still on its way would initialise it twice.
-    if (!vantorInitStarted_ && !second.isInitialized() && second.isSupported()) {
+    if (!vantorInitStarted_ && !second->isInitialized() && second->isSupported()) {
       vantorInitStarted_ = true;
       ph::RequestConfiguration config = request().configuration;
-      second.initialize(_gameId, TestMode, config, listener_);
+      second->initialize(_gameId, TestMode, config, listener_);
     }
   } else {
     ph::log::warning("MobAdsNetwork: there is no ad service; no network is set up");
@@ -219,14 +219,14 @@ void MobAdsNetwork::HideCustomBanner() {
 }
 
 void MobAdsNetwork::RequestBanner() {
-  ph::Ads* ads = ph::Ads::current();
-  if (!ads) return;
+  ph::PrimaryNetwork* primary = ph::ads::primary();
+  if (!primary) return;
   if (bannerView) {
     bannerView->destroy();
     bannerView.reset();
   }
   const ph::AdSize size = _bannerType == AdSizes::SmartBanner ? ph::AdSize::SmartBanner : ph::AdSize::Banner;
-  bannerView = ads->primary().createBanner(Admob_Banner, size, _bannerPosition);
+  bannerView = primary->createBanner(Admob_Banner, size, _bannerPosition);
   if (!bannerView) return;
   ph::Ref<MobAdsNetwork> self(this);
   bannerView->adLoaded.add(this, nullptr, [self] {
@@ -243,13 +243,13 @@ void MobAdsNetwork::BannerAdLoaded() {
 }
 
 void MobAdsNetwork::RequestCustomBanner() {
-  ph::Ads* ads = ph::Ads::current();
-  if (!ads) return;
+  ph::PrimaryNetwork* primary = ph::ads::primary();
+  if (!primary) return;
   if (customBannerView) {
     customBannerView->destroy();
     customBannerView.reset();
   }
-  customBannerView = ads->primary().createBanner(Admob_Custom_Banner, ph::AdSize::MediumRectangle, _customBannerPosition);
+  customBannerView = primary->createBanner(Admob_Custom_Banner, ph::AdSize::MediumRectangle, _customBannerPosition);
   if (!customBannerView) return;
   ph::Ref<MobAdsNetwork> self(this);
   customBannerView->adLoaded.add(this, nullptr, [self] {

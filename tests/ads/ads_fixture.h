@@ -28,7 +28,7 @@ class AdsTest : public ::testing::Test {
     ph::Statics::resetAll();
     ph::screen::reset();
     ph::log::clearCapture();
-    store = &engine.addSystem(std::make_unique<ph::Store>());
+    store = &ph::Store::install(engine);
     auto fakes = ph::FakeAdNetworks::make();
     primary = fakes.primary;
     consent = fakes.consent;

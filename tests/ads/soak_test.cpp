@@ -34,8 +34,8 @@ SoakResult soak(int cycles, std::uint64_t seed, bool closedFirst) {
   ph::screen::setSize(1920, 1080);
   ph::log::clearCapture();
   ph::Engine engine;
-  ph::Input& input = engine.addSystem(std::make_unique<ph::Input>());
-  engine.addSystem(std::make_unique<ph::Store>());
+  ph::Input& input = ph::Input::install(engine);
+  ph::Store::install(engine);
   ph::SimulationSettings s;
   s.seed = seed;
   s.offThread = 0.5;

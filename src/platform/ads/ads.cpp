@@ -306,19 +306,26 @@ Ads& Ads::install(Engine& engine) {
 }
 
 Ads& Ads::install(Engine& engine, AdNetworks networks) {
-  if (Ads* a = engine.system<Ads>()) {
-    // Replacing keeps the service's place in the frame; what the old networks handed over is dropped.
-    a->networks_ = std::move(networks);
-    a->hub_ = std::make_shared<AdHub>();
-    a->networks_.primary->attach(a->hub_);
-    a->networks_.consent->attach(a->hub_);
-    a->networks_.second->attach(a->hub_);
-    return *a;
-  }
+  if (Ads* a = engine.system<Ads>()) return *a;  // the networks given later are dropped
   return engine.addSystem(std::make_unique<Ads>(std::move(networks)));
 }
 
 Ads* Ads::current() { return Engine::hasInstance() ? Engine::get().system<Ads>() : nullptr; }
+
+namespace ads {
+PrimaryNetwork* primary() {
+  Ads* a = Ads::current();
+  return a ? &a->primary() : nullptr;
+}
+ConsentService* consent() {
+  Ads* a = Ads::current();
+  return a ? &a->consent() : nullptr;
+}
+SecondNetwork* second() {
+  Ads* a = Ads::current();
+  return a ? &a->second() : nullptr;
+}
+}  // namespace ads
 
 void Ads::input() {
   // A step may hand over more (a close that requests the next advert): those wait a frame.

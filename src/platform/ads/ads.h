@@ -355,10 +355,9 @@ class Ads : public System {
   explicit Ads(AdNetworks networks);
   ~Ads() override;
 
-  // Adds the service with the simulated networks in their default behaviour unless the engine has
-  // one; returns it.
+  // Adds the service with these networks (or, without, the simulated networks in their default
+  // behaviour) unless the engine has one; returns the service there.
   static Ads& install(Engine& engine);
-  // Adds (or replaces) the service with these networks.
   static Ads& install(Engine& engine, AdNetworks networks);
   static Ads* current();  // the current engine's ad service, or null
 
@@ -377,6 +376,13 @@ class Ads : public System {
   std::shared_ptr<AdHub> hub_;
   AdNetworks networks_;
 };
+
+// The running engine's networks, or null without an ad service (game code reaches them here).
+namespace ads {
+PrimaryNetwork* primary();
+ConsentService* consent();
+SecondNetwork* second();
+}  // namespace ads
 
 void registerAdClasses();  // ConsentController
 

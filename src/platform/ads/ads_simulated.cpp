@@ -543,11 +543,11 @@ class SimDriver final : public AdNetworkDriver {
 
   void touches() {
     SimState& st = *st_;
-    for (const Touch& t : Input::touches())
+    for (const Touch& t : input::touches())
       if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) fingers_.erase(t.fingerId);
     if (!overlayUp()) return;
     const SimulatedLayout l = SimulatedLayout::of(screen::width(), screen::height());
-    for (const Touch& t : Input::touches()) {
+    for (const Touch& t : input::touches()) {
       if (t.phase != TouchPhase::Began) continue;
       fingers_.insert(t.fingerId);
       if (st.formShowing) {

@@ -120,7 +120,7 @@ class Simulated : public ::testing::Test {
     registerCoreClasses();
     registerClass<PauseJournal>();
     log::clearCapture();
-    input = &engine().addSystem(std::make_unique<Input>());
+    input = &Input::install(engine());
     SimulationSettings s;
     ASSERT_EQ(parseSimulationSpec(spec, s), "");
     ads = &Ads::install(engine(), makeSimulatedNetworks(s));
@@ -289,7 +289,7 @@ TEST_F(Simulated, ARewardedAdvertRewardsOnlyWhenWatchedToTheEnd) {
 TEST_F(Simulated, TouchesOnAFullScreenAdvertStayOffTheGameAndItsButtons) {
   install("adSeconds=5,delay=0.1");
   registerUiClasses();
-  installUi(engine());
+  UiSystem::install(engine());
   // A button of the game right under the advert's close box.
   const ScreenRect close = SimulatedLayout::of(1920, 1080).closeButton;
   int clicks = 0;
@@ -346,14 +346,9 @@ TEST_F(Simulated, BannersAreDrawnAsMarkedPlaceholdersWhileShown) {
   renderer->drawFrame(engine());
   EXPECT_NE(renderer->pixel(x, y), shown);
 
-  // Networks installed anew draw their own placeholders; the old ones' going takes nothing with it.
-  SimulationSettings s;
-  s.banner.delay = {0.1, 0.1};
-  ads = &Ads::install(engine(), makeSimulatedNetworks(s));
-  ads->primary().setEventsOnMainThread(true);
-  auto again = ads->primary().createBanner("unit", AdSize::Banner, AdPosition::Bottom);
-  again->loadAd({});
-  seconds(0.2);
+  // A second install hands back the service there, with its networks and their placeholders.
+  EXPECT_EQ(&Ads::install(engine(), makeSimulatedNetworks(SimulationSettings{})), ads);
+  view->show();
   renderer->drawFrame(engine());
   EXPECT_EQ(renderer->pixel(x, y), shown);
 }
