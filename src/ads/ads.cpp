@@ -1,5 +1,7 @@
 #include "ads/ads.h"
 
+#include "platform/core/statics.h"
+
 namespace playhouse {
 
 void registerAdManagerClasses() {

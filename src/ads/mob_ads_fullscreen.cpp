@@ -12,9 +12,12 @@ const char kOpened = 0, kFailed = 0;
 
 const char* stateName(ph::ShowCompletionState s) {
   switch (s) {
-    case ph::ShowCompletionState::Completed: return "COMPLETED";
-    case ph::ShowCompletionState::Skipped: return "SKIPPED";
-    case ph::ShowCompletionState::Unknown: return "UNKNOWN";
+    case ph::ShowCompletionState::Completed:
+      return "COMPLETED";
+    case ph::ShowCompletionState::Skipped:
+      return "SKIPPED";
+    case ph::ShowCompletionState::Unknown:
+      return "UNKNOWN";
   }
   return "UNKNOWN";
 }
@@ -34,31 +37,31 @@ void MobAdsNetwork::RequestInterstitial1() {
   if (!primary) return;
   forget(interstitial1);
   ph::Ref<MobAdsNetwork> self(this);
-  primary->loadInterstitial(
-      Admob_Interstitial1, request(),
-      [self](std::shared_ptr<ph::InterstitialAd> ad, std::optional<ph::AdError> error) {
-        MobAdsNetwork* m = self.get();
-        if (!m) return;
-        if (error || !ad) {
-          m->isAdRunning = false;
-          ph::log::error("interstitial ad1 failed to load an ad with error : " + (error ? error->message : "no advert"));
-          return;
-        }
-        ph::log::info("Interstitial ad1 loaded with response : ");
-        if (m->interstitial1 != ad) m->forget(m->interstitial1);
-        m->interstitial1 = ad;
-        ad->closed.add(m, nullptr, [self] {
-          MobAdsNetwork* m = self.get();
-          if (!m) return;
-          ph::log::info("Interstitial ad1 full screen content closed.");
-          auto keep = m->onScreen_;  // the advert raising this stays alive until it is done
-          m->onScreen_.reset();
-          m->RequestInterstitial1();
-          if (keep) keep->destroy();  // used up, also when a set-up replaced it meanwhile
-          m->isAdRunning = false;
-          m->isAdClosed = true;
-        });
-      });
+  primary->loadInterstitial(Admob_Interstitial1, request(),
+                            [self](std::shared_ptr<ph::InterstitialAd> ad, std::optional<ph::AdError> error) {
+                              MobAdsNetwork* m = self.get();
+                              if (!m) return;
+                              if (error || !ad) {
+                                m->isAdRunning = false;
+                                ph::log::error("interstitial ad1 failed to load an ad with error : " +
+                                               (error ? error->message : "no advert"));
+                                return;
+                              }
+                              ph::log::info("Interstitial ad1 loaded with response : ");
+                              if (m->interstitial1 != ad) m->forget(m->interstitial1);
+                              m->interstitial1 = ad;
+                              ad->closed.add(m, nullptr, [self] {
+                                MobAdsNetwork* m = self.get();
+                                if (!m) return;
+                                ph::log::info("Interstitial ad1 full screen content closed.");
+                                auto keep = m->onScreen_;  // the advert raising this stays alive until it is done
+                                m->onScreen_.reset();
+                                m->RequestInterstitial1();
+                                if (keep) keep->destroy();  // used up, also when a set-up replaced it meanwhile
+                                m->isAdRunning = false;
+                                m->isAdClosed = true;
+                              });
+                            });
 }
 
 void MobAdsNetwork::CheckinterstitialStatus(const std::shared_ptr<ph::InterstitialAd>& ad) {
@@ -113,31 +116,32 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
   if (!primary) return;
   forget(rewardedAd);
   ph::Ref<MobAdsNetwork> self(this);
-  primary->loadRewarded(Admob_Rewarded, request(), [self](std::shared_ptr<ph::RewardedAd> ad, std::optional<ph::AdError> error) {
-    MobAdsNetwork* m = self.get();
-    if (!m) return;
-    if (error || !ad) {
-      m->isAdRunning = false;
-      ph::log::error("Rewarded ad failed to load an ad with error : " + (error ? error->message : "no advert"));
-      m->isRewardedAdLoaded = false;
-      return;
-    }
-    ph::log::info("Rewarded ad loaded with response : ");
-    if (m->rewardedAd != ad) m->forget(m->rewardedAd);
-    m->rewardedAd = ad;
-    m->isRewardedAdLoaded = true;
-    ad->closed.add(m, nullptr, [self] {
-      MobAdsNetwork* m = self.get();
-      if (!m) return;
-      auto keep = m->onScreen_;
-      m->onScreen_.reset();
-      m->CreateAndLoadRewardedAd();
-      if (keep) keep->destroy();
-      ph::log::info("Rewarded ad full screen content closed.");
-      m->isAdRunning = false;
-      m->isAdClosed = true;
-    });
-  });
+  primary->loadRewarded(
+      Admob_Rewarded, request(), [self](std::shared_ptr<ph::RewardedAd> ad, std::optional<ph::AdError> error) {
+        MobAdsNetwork* m = self.get();
+        if (!m) return;
+        if (error || !ad) {
+          m->isAdRunning = false;
+          ph::log::error("Rewarded ad failed to load an ad with error : " + (error ? error->message : "no advert"));
+          m->isRewardedAdLoaded = false;
+          return;
+        }
+        ph::log::info("Rewarded ad loaded with response : ");
+        if (m->rewardedAd != ad) m->forget(m->rewardedAd);
+        m->rewardedAd = ad;
+        m->isRewardedAdLoaded = true;
+        ad->closed.add(m, nullptr, [self] {
+          MobAdsNetwork* m = self.get();
+          if (!m) return;
+          auto keep = m->onScreen_;
+          m->onScreen_.reset();
+          m->CreateAndLoadRewardedAd();
+          if (keep) keep->destroy();
+          ph::log::info("Rewarded ad full screen content closed.");
+          m->isAdRunning = false;
+          m->isAdClosed = true;
+        });
+      });
 }
 
 void MobAdsNetwork::CheckRewardAdStatus(const std::shared_ptr<ph::RewardedAd>& ad) {
@@ -215,11 +219,13 @@ void MobAdsNetwork::ShowVantorInterstitial() {
 }
 
 void MobAdsNetwork::LoadVantorInterstitial() {
-  if (ph::SecondNetwork* second = ph::ads::second()) second->load(InterstitialPlacementId, request().configuration, listener_);
+  if (ph::SecondNetwork* second = ph::ads::second())
+    second->load(InterstitialPlacementId, request().configuration, listener_);
 }
 
 void MobAdsNetwork::LoadVantorRewarded() {
-  if (ph::SecondNetwork* second = ph::ads::second()) second->load(RewardedPlacementId, request().configuration, listener_);
+  if (ph::SecondNetwork* second = ph::ads::second())
+    second->load(RewardedPlacementId, request().configuration, listener_);
 }
 
 void MobAdsNetwork::HandleUserEarnedReward() {
@@ -240,18 +246,19 @@ void MobAdsNetwork::LoadAppOpenAd() {
   forget(appOpenAd);
   ph::log::info("Loading the app open ad.");
   ph::Ref<MobAdsNetwork> self(this);
-  primary->loadAppOpen(AdmobAppOpen, request(), [self](std::shared_ptr<ph::AppOpenAd> ad, std::optional<ph::AdError> error) {
-    MobAdsNetwork* m = self.get();
-    if (!m) return;
-    if (error || !ad) {
-      ph::log::error("app open ad failed to load an ad with error : " + (error ? error->message : "no advert"));
-      return;
-    }
-    ph::log::info("App open ad loaded with response : " + ad->responseInfo());
-    if (m->appOpenAd != ad) m->forget(m->appOpenAd);
-    m->appOpenAd = ad;
-    m->RegisterEventHandlers(ad);
-  });
+  primary->loadAppOpen(
+      AdmobAppOpen, request(), [self](std::shared_ptr<ph::AppOpenAd> ad, std::optional<ph::AdError> error) {
+        MobAdsNetwork* m = self.get();
+        if (!m) return;
+        if (error || !ad) {
+          ph::log::error("app open ad failed to load an ad with error : " + (error ? error->message : "no advert"));
+          return;
+        }
+        ph::log::info("App open ad loaded with response : " + ad->responseInfo());
+        if (m->appOpenAd != ad) m->forget(m->appOpenAd);
+        m->appOpenAd = ad;
+        m->RegisterEventHandlers(ad);
+      });
 }
 
 void MobAdsNetwork::RegisterEventHandlers(const std::shared_ptr<ph::AppOpenAd>& ad) {

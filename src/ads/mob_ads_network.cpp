@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "ads/mob_ads_listener.h"
+#include "platform/core/codec.h"
 #include "platform/core/screen.h"
 #include "platform/store/store.h"
 
@@ -107,7 +108,8 @@ void MobAdsNetwork::onDestroy() {
       (*view)->destroy();
       view->reset();
     }
-  for (ph::FullScreenAd* ad : std::initializer_list<ph::FullScreenAd*>{interstitial1.get(), rewardedAd.get(), appOpenAd.get()})
+  for (ph::FullScreenAd* ad :
+       std::initializer_list<ph::FullScreenAd*>{interstitial1.get(), rewardedAd.get(), appOpenAd.get()})
     if (ad) ad->destroy();
   interstitial1.reset();
   rewardedAd.reset();
@@ -145,12 +147,12 @@ void MobAdsNetwork::ConsentGathered(std::optional<std::string> error) {
 
 ph::Routine MobAdsNetwork::LoadSceneWithoutAds() {
   co_await ph::wait::realSeconds(kMenuDelay);
-  ph::Engine::get().loadScene(kMainMenu);
+  (void)ph::Engine::get().loadScene(kMainMenu);  // a build list without the menu is logged by the engine
 }
 
 ph::Routine MobAdsNetwork::LoadMainMenu() {
   co_await ph::wait::realSeconds(kMenuDelay);
-  ph::Engine::get().loadScene(kMainMenu);
+  (void)ph::Engine::get().loadScene(kMainMenu);  // a build list without the menu is logged by the engine
 }
 
 void MobAdsNetwork::InitializeAds() {

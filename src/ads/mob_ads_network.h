@@ -22,8 +22,8 @@ enum class BannerStatus { Show = 0, Hide = 1 };
 
 class MobAdsNetwork : public ph::Behaviour {
   PH_CLASS(MobAdsNetwork, ph::Behaviour)
-  static ph::Event<std::string> OnRewardCompleted;  // a reward notification slot; nothing raises it
-  static ph::Ref<MobAdsNetwork> instance;           // the one manager
+  static ph::Event<std::string> OnRewardCompleted;    // a reward notification slot; nothing raises it
+  static ph::Ref<MobAdsNetwork> instance;             // the one manager
   std::shared_ptr<ph::InterstitialAd> interstitial1;  // the loaded interstitial, or none
   std::shared_ptr<ph::BannerView> bannerView;         // the standard banner, or none
   std::shared_ptr<ph::BannerView> customBannerView;   // the medium rectangle banner, or none
@@ -39,7 +39,7 @@ class MobAdsNetwork : public ph::Behaviour {
   std::string InterstitialPlacementId = "Interstitial_Android";
   AdSizes _bannerType = AdSizes::Banner;
   ph::AdPosition _bannerPosition = ph::AdPosition::Top;
-  BannerStatus statusOfBanner = BannerStatus::Show;  // the wanted state of the standard banner
+  BannerStatus statusOfBanner = BannerStatus::Show;                     // the wanted state of the standard banner
   std::string Admob_Banner = "ca-app-pub-3940256099942544/6300978111";  // the published test unit
   ph::AdPosition _customBannerPosition = ph::AdPosition::Top;
   BannerStatus statusOfCustomBanner = BannerStatus::Show;
@@ -48,10 +48,10 @@ class MobAdsNetwork : public ph::Behaviour {
   std::string Admob_Rewarded = "ca-app-pub-3940256099942544/5224354917";
   bool AppOpenRequired = false;  // an app-open advert when the app comes back to the foreground
   std::string AdmobAppOpen = "ca-app-pub-3940256099942544/9257395921";
-  bool initialized = false;       // the primary network finished its set-up; nothing reads it
-  bool isAdRunning = false;       // a full-screen advert is on screen
-  bool isAdClosed = false;        // one has just closed: the next return to the foreground shows none
-  bool isAppOpenRunning = false;  // an app-open advert is on screen
+  bool initialized = false;                       // the primary network finished its set-up; nothing reads it
+  bool isAdRunning = false;                       // a full-screen advert is on screen
+  bool isAdClosed = false;                        // one has just closed: the next return to the foreground shows none
+  bool isAppOpenRunning = false;                  // an app-open advert is on screen
   static std::vector<std::string> TestDeviceIds;  // "SIMULATOR" and an empty entry; nothing reads it
   bool isCustomBannerLoaded = false;
   bool isRewardedAdLoaded = false;
@@ -96,9 +96,9 @@ class MobAdsNetwork : public ph::Behaviour {
   void HandleRewardedAdFailedToLoad();
   void HandleOnAdFailedToLoad();
 
-  void onCreate() override;   // the single-instance rule
-  void onStart() override;    // InitializeConsentBasedAds
-  void onDestroy() override;  // banner views go; late callbacks find nobody
+  void onCreate() override;               // the single-instance rule
+  void onStart() override;                // InitializeConsentBasedAds
+  void onDestroy() override;              // banner views go; late callbacks find nobody
   void onAppPause(bool paused) override;  // the resume rule
 
   ph::AdRequest request() const;  // a plain request with the manager's configuration
@@ -133,12 +133,12 @@ class MobAdsNetwork : public ph::Behaviour {
 namespace ph {
 template <>
 struct EnumNames<playhouse::AdSizes> {
-  static constexpr std::pair<const char*, playhouse::AdSizes> values[] = {{"Banner", playhouse::AdSizes::Banner},
-                                                                        {"SmartBanner", playhouse::AdSizes::SmartBanner}};
+  static constexpr std::pair<const char*, playhouse::AdSizes> values[] = {
+      {"Banner", playhouse::AdSizes::Banner}, {"SmartBanner", playhouse::AdSizes::SmartBanner}};
 };
 template <>
 struct EnumNames<playhouse::BannerStatus> {
   static constexpr std::pair<const char*, playhouse::BannerStatus> values[] = {{"Show", playhouse::BannerStatus::Show},
-                                                                             {"Hide", playhouse::BannerStatus::Hide}};
+                                                                               {"Hide", playhouse::BannerStatus::Hide}};
 };
 }  // namespace ph

@@ -11,8 +11,10 @@
 
 #include "ads/ads.h"
 #include "platform/ads/ads_doubles.h"
+#include "platform/core/codec.h"
 #include "platform/core/core.h"
 #include "platform/core/dump.h"
+#include "platform/core/statics.h"
 #include "platform/store/store.h"
 
 namespace playhouse::test {

@@ -1,7 +1,6 @@
 // Consent and set-up: the first-frame check, the consent completion in each outcome, the timed move
 // to the main menu, the single-instance rule and the store page.
 #include "ads/ads_fixture.h"
-
 #include "platform/core/screen.h"
 
 namespace playhouse::test {
@@ -11,13 +10,13 @@ enum class Answer { None, Consent, Refuse, FormError };
 
 struct ConsentCase {
   const char* name;
-  ph::ConsentStatus before;          // what an earlier run left
-  bool formRequired;                 // the region needs a form
+  ph::ConsentStatus before;  // what an earlier run left
+  bool formRequired;         // the region needs a form
   std::optional<std::string> updateError;
   Answer answer;
-  int setUps;                        // InitializeAds runs (each initialises the primary network)
+  int setUps;  // InitializeAds runs (each initialises the primary network)
   bool formShown;
-  const char* errorLine;             // "" when no error is logged
+  const char* errorLine;  // "" when no error is logged
 };
 
 class ConsentOutcomes : public AdsTest, public ::testing::WithParamInterface<ConsentCase> {};
@@ -80,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Failed to gather consent with error: offline"},
         ConsentCase{"FormFails", ph::ConsentStatus::Unknown, true, std::nullopt, Answer::FormError, 0, true,
                     "Failed to gather consent with error: form broke"},
-        ConsentCase{"ReturningWithConsent", ph::ConsentStatus::Obtained, true, std::nullopt, Answer::None, 2, false, ""},
+        ConsentCase{"ReturningWithConsent", ph::ConsentStatus::Obtained, true, std::nullopt, Answer::None, 2, false,
+                    ""},
         ConsentCase{"ReturningUpdateFails", ph::ConsentStatus::Obtained, true, "offline", Answer::None, 2, false,
                     "Failed to gather consent with error: offline"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -42,13 +42,14 @@ TEST_P(InterstitialFallback, ShowInterstitialFallsBackAsTheNetworksAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ads, InterstitialFallback,
-    ::testing::Values(
-        InterstitialCase{"NothingLoadedYet", Primary::NotAnswered, true, 0, 0, 0, false, false, "Interstitial ad is not ready yet."},
-        InterstitialCase{"LoadFailed", Primary::Failed, true, 0, 0, 0, false, false,
-                         "interstitial ad1 failed to load an ad with error : No fill."},
-        InterstitialCase{"PrimaryShows", Primary::Showable, true, 1, 0, 0, false, false, "Interstitial ad1 loaded with response : "},
-        InterstitialCase{"SecondNetworkShows", Primary::NotShowable, true, 0, 1, 0, true, true, ""},
-        InterstitialCase{"SecondNetworkLoads", Primary::NotShowable, false, 0, 0, 1, true, false, ""}),
+    ::testing::Values(InterstitialCase{"NothingLoadedYet", Primary::NotAnswered, true, 0, 0, 0, false, false,
+                                       "Interstitial ad is not ready yet."},
+                      InterstitialCase{"LoadFailed", Primary::Failed, true, 0, 0, 0, false, false,
+                                       "interstitial ad1 failed to load an ad with error : No fill."},
+                      InterstitialCase{"PrimaryShows", Primary::Showable, true, 1, 0, 0, false, false,
+                                       "Interstitial ad1 loaded with response : "},
+                      InterstitialCase{"SecondNetworkShows", Primary::NotShowable, true, 0, 1, 0, true, true, ""},
+                      InterstitialCase{"SecondNetworkLoads", Primary::NotShowable, false, 0, 0, 1, true, false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, AnInterstitialOpensClosesAndIsReplaced) {
@@ -198,7 +199,8 @@ TEST_P(ResumeRule, AnAppOpenAdvertShowsOnlyOnAPlainReturn) {
   auto appOpen = primary->lastAppOpen;
   switch (c.before) {
     case Before::Nothing:
-    case Before::AppOpenNotLoaded: break;
+    case Before::AppOpenNotLoaded:
+      break;
     case Before::Interstitial:
       m.ShowInterstitial();
       primary->lastInterstitial->open();
@@ -246,16 +248,16 @@ TEST_P(ResumeRule, AnAppOpenAdvertShowsOnlyOnAPlainReturn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ads, ResumeRule,
-    ::testing::Values(ResumeCase{"PlainReturn", Before::Nothing, true, 1, "Showing app open ad."},
-                      ResumeCase{"NotRequired", Before::Nothing, false, 0, ""},
-                      ResumeCase{"BackFromInterstitial", Before::Interstitial, true, 0, ""},
-                      ResumeCase{"BackFromRewarded", Before::Rewarded, true, 0, ""},
-                      ResumeCase{"BackFromSecondNetwork", Before::SecondNetwork, true, 0, ""},
-                      ResumeCase{"NotLoadedYet", Before::AppOpenNotLoaded, true, 0, "App open ad is not ready yet."},
-                      ResumeCase{"ResumeBeforeTheClose", Before::ResumeBeforeClose, true, 0, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ads, ResumeRule,
+                         ::testing::Values(ResumeCase{"PlainReturn", Before::Nothing, true, 1, "Showing app open ad."},
+                                           ResumeCase{"NotRequired", Before::Nothing, false, 0, ""},
+                                           ResumeCase{"BackFromInterstitial", Before::Interstitial, true, 0, ""},
+                                           ResumeCase{"BackFromRewarded", Before::Rewarded, true, 0, ""},
+                                           ResumeCase{"BackFromSecondNetwork", Before::SecondNetwork, true, 0, ""},
+                                           ResumeCase{"NotLoadedYet", Before::AppOpenNotLoaded, true, 0,
+                                                      "App open ad is not ready yet."},
+                                           ResumeCase{"ResumeBeforeTheClose", Before::ResumeBeforeClose, true, 0, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, TheAppOpenAdvertLogsItsEventsAndIsReplacedWhenClosed) {
   MobAdsNetwork& m = readyManager([](MobAdsNetwork& x) { x.AppOpenRequired = true; });

@@ -9,7 +9,9 @@
 
 #include "ads/ads.h"
 #include "platform/ads/ads_simulated.h"
+#include "platform/core/codec.h"
 #include "platform/core/core.h"
+#include "platform/core/statics.h"
 #include "platform/input/input.h"
 #include "platform/store/store.h"
 
@@ -165,9 +167,11 @@ TEST(AdsSoak, DISABLED_TenThousandCycles) {
   const SoakResult a = soak(5000, 2026, true);
   const SoakResult b = soak(5000, 2027, false);
   EXPECT_EQ(a.cycles + b.cycles, 10000);
-  std::printf("soak: %d cycles in %ld frames; %d interstitial and %d rewarded requests (%d rewards, %d fails), %d app-open asks, %d foreground changes\n",
-              a.cycles + b.cycles, a.frames + b.frames, a.interstitials + b.interstitials, a.rewardedCalls + b.rewardedCalls,
-              a.successes + b.successes, a.fails + b.fails, a.appOpens + b.appOpens, a.foreground + b.foreground);
+  std::printf(
+      "soak: %d cycles in %ld frames; %d interstitial and %d rewarded requests (%d rewards, %d fails), %d app-open "
+      "asks, %d foreground changes\n",
+      a.cycles + b.cycles, a.frames + b.frames, a.interstitials + b.interstitials, a.rewardedCalls + b.rewardedCalls,
+      a.successes + b.successes, a.fails + b.fails, a.appOpens + b.appOpens, a.foreground + b.foreground);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/ads/ads.h"
 
 #include "platform/ads/ads_simulated.h"
+#include "platform/core/codec.h"
 #include "platform/core/log.h"
 
 namespace ph {
@@ -14,9 +15,12 @@ long currentFrame() { return Engine::hasInstance() ? Engine::get().time().frameC
 
 const char* adSizeName(AdSize s) {
   switch (s) {
-    case AdSize::Banner: return "banner";
-    case AdSize::SmartBanner: return "smartBanner";
-    case AdSize::MediumRectangle: return "mediumRectangle";
+    case AdSize::Banner:
+      return "banner";
+    case AdSize::SmartBanner:
+      return "smartBanner";
+    case AdSize::MediumRectangle:
+      return "mediumRectangle";
   }
   return "banner";
 }
@@ -29,11 +33,16 @@ const char* adPositionName(AdPosition p) {
 
 const char* consentStatusName(ConsentStatus s) {
   switch (s) {
-    case ConsentStatus::Unknown: return "unknown";
-    case ConsentStatus::Required: return "required";
-    case ConsentStatus::NotRequired: return "notRequired";
-    case ConsentStatus::Obtained: return "obtained";
-    case ConsentStatus::Refused: return "refused";
+    case ConsentStatus::Unknown:
+      return "unknown";
+    case ConsentStatus::Required:
+      return "required";
+    case ConsentStatus::NotRequired:
+      return "notRequired";
+    case ConsentStatus::Obtained:
+      return "obtained";
+    case ConsentStatus::Refused:
+      return "refused";
   }
   return "unknown";
 }
@@ -218,7 +227,8 @@ std::vector<std::shared_ptr<BannerView>> PrimaryNetwork::banners() const {
   return out;
 }
 
-void PrimaryNetwork::loadInterstitial(const std::string& adUnit, const AdRequest& request, AdLoaded<InterstitialAd> done) {
+void PrimaryNetwork::loadInterstitial(const std::string& adUnit, const AdRequest& request,
+                                      AdLoaded<InterstitialAd> done) {
   hub_->record({currentFrame(), "primary", "interstitial", adUnit, request.configuration});
   doLoadInterstitial(adUnit, request, std::move(done));
 }

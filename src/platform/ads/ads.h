@@ -21,6 +21,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "platform/core/reflection.h"
+#include "platform/core/types.h"
 
 namespace ph {
 
@@ -30,10 +31,13 @@ enum class ChildDirected { Unspecified, Yes, No };  // the child-directed treatm
 
 template <>
 struct EnumNames<AdPosition> {
-  static constexpr std::pair<const char*, AdPosition> values[] = {
-      {"top", AdPosition::Top},           {"bottom", AdPosition::Bottom},          {"topLeft", AdPosition::TopLeft},
-      {"topRight", AdPosition::TopRight}, {"bottomLeft", AdPosition::BottomLeft}, {"bottomRight", AdPosition::BottomRight},
-      {"center", AdPosition::Center}};
+  static constexpr std::pair<const char*, AdPosition> values[] = {{"top", AdPosition::Top},
+                                                                  {"bottom", AdPosition::Bottom},
+                                                                  {"topLeft", AdPosition::TopLeft},
+                                                                  {"topRight", AdPosition::TopRight},
+                                                                  {"bottomLeft", AdPosition::BottomLeft},
+                                                                  {"bottomRight", AdPosition::BottomRight},
+                                                                  {"center", AdPosition::Center}};
 };
 template <>
 struct EnumNames<ChildDirected> {
@@ -46,8 +50,8 @@ const char* adPositionName(AdPosition p);
 // The privacy settings sent with every request: who the audience is and what may be shown.
 struct RequestConfiguration {
   ChildDirected childDirected = ChildDirected::Unspecified;
-  bool underAgeOfConsent = false;  // the user is treated as under the age of consent
-  std::string maxAdContentRating;  // "" (the network's default), "G", "PG", "T" or "MA"
+  bool underAgeOfConsent = false;   // the user is treated as under the age of consent
+  std::string maxAdContentRating;   // "" (the network's default), "G", "PG", "T" or "MA"
   bool nonPersonalizedAds = false;  // only adverts not chosen by the user's profile
   Json toJson() const;
   bool operator==(const RequestConfiguration&) const = default;
@@ -71,7 +75,7 @@ struct Reward {
 // a callback that arrives after the service is gone is simply dropped with the queue.
 class MainThreadQueue {
  public:
-  void post(std::function<void()> step);  // any thread
+  void post(std::function<void()> step);      // any thread
   std::vector<std::function<void()>> take();  // the frame thread: everything posted so far
   std::size_t pending() const;
 
@@ -227,7 +231,8 @@ class PrimaryNetwork {
  protected:
   virtual void doInitialize(std::function<void()> done) = 0;
   virtual std::shared_ptr<BannerView> doCreateBanner() = 0;
-  virtual void doLoadInterstitial(const std::string& adUnit, const AdRequest& request, AdLoaded<InterstitialAd> done) = 0;
+  virtual void doLoadInterstitial(const std::string& adUnit, const AdRequest& request,
+                                  AdLoaded<InterstitialAd> done) = 0;
   virtual void doLoadRewarded(const std::string& adUnit, const AdRequest& request, AdLoaded<RewardedAd> done) = 0;
   virtual void doLoadAppOpen(const std::string& adUnit, const AdRequest& request, AdLoaded<AppOpenAd> done) = 0;
   // Gives an advert object made by the implementation its hub and switch.
@@ -318,8 +323,10 @@ class SecondNetwork {
   virtual bool isSupported() const = 0;
   void initialize(const std::string& gameId, bool testMode, const RequestConfiguration& config,
                   std::weak_ptr<SecondInitListener> listener);
-  void load(const std::string& placement, const RequestConfiguration& config, std::weak_ptr<SecondLoadListener> listener);
-  void show(const std::string& placement, const RequestConfiguration& config, std::weak_ptr<SecondShowListener> listener);
+  void load(const std::string& placement, const RequestConfiguration& config,
+            std::weak_ptr<SecondLoadListener> listener);
+  void show(const std::string& placement, const RequestConfiguration& config,
+            std::weak_ptr<SecondShowListener> listener);
 
   void attach(std::shared_ptr<AdHub> hub) { hub_ = std::move(hub); }
 

@@ -44,10 +44,9 @@ std::shared_ptr<BannerView> FakePrimaryNetwork::doCreateBanner() {
 
 namespace {
 template <class Fake, class Kind>
-std::function<void(bool, bool, const std::string&)> answerer(std::shared_ptr<Fake>& last,
-                                                              const std::string& adUnit, AdLoaded<Kind> done,
-                                                              std::function<void(AdObjectBase&, const std::string&)> adopt,
-                                                              std::function<void(std::function<void()>)> deliver) {
+std::function<void(bool, bool, const std::string&)> answerer(
+    std::shared_ptr<Fake>& last, const std::string& adUnit, AdLoaded<Kind> done,
+    std::function<void(AdObjectBase&, const std::string&)> adopt, std::function<void(std::function<void()>)> deliver) {
   return [&last, adUnit, done, adopt, deliver](bool fill, bool canShow, const std::string& error) {
     std::shared_ptr<Fake> ad;
     if (fill) {
@@ -67,28 +66,29 @@ std::function<void(bool, bool, const std::string&)> answerer(std::shared_ptr<Fak
 }
 }  // namespace
 
-void FakePrimaryNetwork::doLoadInterstitial(const std::string& adUnit, const AdRequest&, AdLoaded<InterstitialAd> done) {
-  loads_.push_back({"interstitial", adUnit,
-                    answerer<FakeInterstitial, InterstitialAd>(
-                        lastInterstitial, adUnit, std::move(done),
-                        [this](AdObjectBase& a, const std::string& u) { adopt(a, u); },
-                        [this](std::function<void()> s) { deliver(std::move(s)); })});
+void FakePrimaryNetwork::doLoadInterstitial(const std::string& adUnit, const AdRequest&,
+                                            AdLoaded<InterstitialAd> done) {
+  loads_.push_back(
+      {"interstitial", adUnit,
+       answerer<FakeInterstitial, InterstitialAd>(
+           lastInterstitial, adUnit, std::move(done), [this](AdObjectBase& a, const std::string& u) { adopt(a, u); },
+           [this](std::function<void()> s) { deliver(std::move(s)); })});
 }
 
 void FakePrimaryNetwork::doLoadRewarded(const std::string& adUnit, const AdRequest&, AdLoaded<RewardedAd> done) {
-  loads_.push_back({"rewarded", adUnit,
-                    answerer<FakeRewarded, RewardedAd>(
-                        lastRewarded, adUnit, std::move(done),
-                        [this](AdObjectBase& a, const std::string& u) { adopt(a, u); },
-                        [this](std::function<void()> s) { deliver(std::move(s)); })});
+  loads_.push_back(
+      {"rewarded", adUnit,
+       answerer<FakeRewarded, RewardedAd>(
+           lastRewarded, adUnit, std::move(done), [this](AdObjectBase& a, const std::string& u) { adopt(a, u); },
+           [this](std::function<void()> s) { deliver(std::move(s)); })});
 }
 
 void FakePrimaryNetwork::doLoadAppOpen(const std::string& adUnit, const AdRequest&, AdLoaded<AppOpenAd> done) {
-  loads_.push_back({"appOpen", adUnit,
-                    answerer<FakeAppOpen, AppOpenAd>(
-                        lastAppOpen, adUnit, std::move(done),
-                        [this](AdObjectBase& a, const std::string& u) { adopt(a, u); },
-                        [this](std::function<void()> s) { deliver(std::move(s)); })});
+  loads_.push_back(
+      {"appOpen", adUnit,
+       answerer<FakeAppOpen, AppOpenAd>(
+           lastAppOpen, adUnit, std::move(done), [this](AdObjectBase& a, const std::string& u) { adopt(a, u); },
+           [this](std::function<void()> s) { deliver(std::move(s)); })});
 }
 
 bool FakeConsent::finishUpdate(std::optional<std::string> error) {
@@ -153,7 +153,8 @@ void FakeSecondNetwork::showFailure(const std::string& p) {
   if (auto l = showListener.lock()) l->OnShowFailure(p, "NOT_READY", "fake failure");
 }
 
-void FakeSecondNetwork::doInitialize(const std::string& gameId, bool testMode, std::weak_ptr<SecondInitListener> listener) {
+void FakeSecondNetwork::doInitialize(const std::string& gameId, bool testMode,
+                                     std::weak_ptr<SecondInitListener> listener) {
   calls.push_back({"initialize", gameId, testMode});
   initListener = std::move(listener);
 }

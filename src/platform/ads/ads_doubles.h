@@ -29,11 +29,23 @@ class FakeAd : public Base {
   bool canShowAd() const override { return canShow && !this->destroyed(); }
   std::string responseInfo() const override { return "{\"network\": \"fake\"}"; }
   // The advert's events, as the network raises them; a destroyed advert reports nothing more.
-  void open() { raise([this] { this->opened.raise(); }); }
-  void close() { raise([this] { this->closed.raise(); }); }
-  void failToOpen(const std::string& message) { raise([this, message] { this->failedToOpen.raise({message}); }); }
-  void earnReward() { raise([this] { if (onReward) onReward(Reward{}); }); }
-  void pay(long long micros, const std::string& currency) { raise([this, micros, currency] { this->paid.raise(micros, currency); }); }
+  void open() {
+    raise([this] { this->opened.raise(); });
+  }
+  void close() {
+    raise([this] { this->closed.raise(); });
+  }
+  void failToOpen(const std::string& message) {
+    raise([this, message] { this->failedToOpen.raise({message}); });
+  }
+  void earnReward() {
+    raise([this] {
+      if (onReward) onReward(Reward{});
+    });
+  }
+  void pay(long long micros, const std::string& currency) {
+    raise([this, micros, currency] { this->paid.raise(micros, currency); });
+  }
 
  private:
   void raise(std::function<void()> event) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/ads/ads_simulated.h"
+#include "platform/core/codec.h"
 
 namespace ph {
 
@@ -32,7 +33,8 @@ std::string readChance(const Json& v, double& out) {
     out = v.get<bool>() ? 1 : 0;
     return {};
   }
-  if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= 1)) return "expected a chance from 0 to 1, got " + (v.is_number() ? v.dump() : describeJson(v));
+  if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= 1))
+    return "expected a chance from 0 to 1, got " + (v.is_number() ? v.dump() : describeJson(v));
   out = v.get<double>();
   return {};
 }
@@ -40,7 +42,8 @@ std::string readChance(const Json& v, double& out) {
 std::string readText(const Json& v, std::string& out, std::initializer_list<const char*> allowed = {}) {
   if (!v.is_string()) return "expected a text, got " + describeJson(v);
   const std::string s = v.get<std::string>();
-  if (allowed.size() > 0 && std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return s == a; }) == allowed.end()) {
+  if (allowed.size() > 0 &&
+      std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return s == a; }) == allowed.end()) {
     std::string names;
     for (const char* a : allowed) names += (names.empty() ? "\"" : ", \"") + std::string(a) + "\"";
     return "expected one of " + names + ", got \"" + s + "\"";
@@ -54,12 +57,18 @@ std::string readFormat(const Json& j, FormatBehaviour& f, const std::string& at,
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
     std::string e;
-    if (k == "fill") e = readChance(it.value(), f.fill);
-    else if (k == "delay") e = readSeconds(it.value(), f.delay);
-    else if (k == "error") e = readText(it.value(), f.error);
-    else if (k == "canShow") e = readChance(it.value(), f.canShow);
-    else if (perFormatKeysAllowed) continue;
-    else e = "unknown key";
+    if (k == "fill")
+      e = readChance(it.value(), f.fill);
+    else if (k == "delay")
+      e = readSeconds(it.value(), f.delay);
+    else if (k == "error")
+      e = readText(it.value(), f.error);
+    else if (k == "canShow")
+      e = readChance(it.value(), f.canShow);
+    else if (perFormatKeysAllowed)
+      continue;
+    else
+      e = "unknown key";
     if (!e.empty()) return (at.empty() ? "" : at + ".") + k + ": " + e;
   }
   return {};
@@ -74,8 +83,10 @@ std::string readSimulationSettings(const Json& j, SimulationSettings& s) {
     const Json& v = it.value();
     std::string e;
     if (k == "seed") {
-      if (!v.is_number_unsigned()) e = "expected a whole number of 0 or more";
-      else s.seed = v.get<std::uint64_t>();
+      if (!v.is_number_unsigned())
+        e = "expected a whole number of 0 or more";
+      else
+        s.seed = v.get<std::uint64_t>();
     } else if (k == "offThread") {
       e = readChance(v, s.offThread);
     } else if (k == "adSeconds") {
@@ -92,14 +103,24 @@ std::string readSimulationSettings(const Json& j, SimulationSettings& s) {
       } else {
         for (auto c = v.begin(); c != v.end() && e.empty(); ++c) {
           const std::string& ck = c.key();
-          if (ck == "region") e = readText(c.value(), s.region, {"eea", "other"});
-          else if (ck == "answer") e = readText(c.value(), s.answer, {"touch", "consent", "refuse"});
-          else if (ck == "answerSeconds") { Seconds d; e = readSeconds(c.value(), d); s.answerSeconds = d.min; }
-          else if (ck == "previous") e = readText(c.value(), s.previous, {"none", "obtained", "refused"});
-          else if (ck == "updateError") e = readText(c.value(), s.updateError);
-          else if (ck == "formError") e = readText(c.value(), s.formError);
-          else if (ck == "delay") e = readSeconds(c.value(), s.consentDelay);
-          else e = "unknown key";
+          if (ck == "region")
+            e = readText(c.value(), s.region, {"eea", "other"});
+          else if (ck == "answer")
+            e = readText(c.value(), s.answer, {"touch", "consent", "refuse"});
+          else if (ck == "answerSeconds") {
+            Seconds d;
+            e = readSeconds(c.value(), d);
+            s.answerSeconds = d.min;
+          } else if (ck == "previous")
+            e = readText(c.value(), s.previous, {"none", "obtained", "refused"});
+          else if (ck == "updateError")
+            e = readText(c.value(), s.updateError);
+          else if (ck == "formError")
+            e = readText(c.value(), s.formError);
+          else if (ck == "delay")
+            e = readSeconds(c.value(), s.consentDelay);
+          else
+            e = "unknown key";
           if (!e.empty()) e = ck + ": " + e;
         }
       }
@@ -120,12 +141,18 @@ std::string readSimulationSettings(const Json& j, SimulationSettings& s) {
         for (auto p = v.begin(); p != v.end() && e.empty(); ++p) {
           const std::string& pk = p.key();
           if (pk == "fill" || pk == "delay" || pk == "error" || pk == "canShow") continue;
-          if (pk == "initDelay") e = readSeconds(p.value(), s.initDelay);
-          else if (pk == "banner") e = readFormat(p.value(), s.banner, "", false);
-          else if (pk == "interstitial") e = readFormat(p.value(), s.interstitial, "", false);
-          else if (pk == "rewarded") e = readFormat(p.value(), s.rewarded, "", false);
-          else if (pk == "appOpen") e = readFormat(p.value(), s.appOpen, "", false);
-          else e = "unknown key";
+          if (pk == "initDelay")
+            e = readSeconds(p.value(), s.initDelay);
+          else if (pk == "banner")
+            e = readFormat(p.value(), s.banner, "", false);
+          else if (pk == "interstitial")
+            e = readFormat(p.value(), s.interstitial, "", false);
+          else if (pk == "rewarded")
+            e = readFormat(p.value(), s.rewarded, "", false);
+          else if (pk == "appOpen")
+            e = readFormat(p.value(), s.appOpen, "", false);
+          else
+            e = "unknown key";
           if (!e.empty()) e = pk + (pk == "initDelay" || e == "unknown key" ? ": " : ".") + e;
         }
       }
@@ -138,12 +165,18 @@ std::string readSimulationSettings(const Json& j, SimulationSettings& s) {
           const std::string& ck = c.key();
           if (ck == "fill" || ck == "delay" || ck == "error" || ck == "canShow") continue;
           if (ck == "supported") {
-            if (!c.value().is_boolean()) e = "expected true or false";
-            else s.secondSupported = c.value().get<bool>();
-          } else if (ck == "initError") e = readText(c.value(), s.secondInitError);
-          else if (ck == "initDelay") e = readSeconds(c.value(), s.secondInitDelay);
-          else if (ck == "result") e = readText(c.value(), s.secondResult, {"completed", "skipped", "failed"});
-          else e = "unknown key";
+            if (!c.value().is_boolean())
+              e = "expected true or false";
+            else
+              s.secondSupported = c.value().get<bool>();
+          } else if (ck == "initError")
+            e = readText(c.value(), s.secondInitError);
+          else if (ck == "initDelay")
+            e = readSeconds(c.value(), s.secondInitDelay);
+          else if (ck == "result")
+            e = readText(c.value(), s.secondResult, {"completed", "skipped", "failed"});
+          else
+            e = "unknown key";
           if (!e.empty()) e = ck + ": " + e;
         }
       }
@@ -187,12 +220,15 @@ std::string specToJson(const std::string& spec, Json& out) {
     } else if (k == "offThread" || k == "adSeconds") {
       if (!isNumber) return k + ": expected a number";
       out[k] = v;
-    } else if (k == "closeOrder") out["closeOrder"] = text;
-    else if (k == "region" || k == "answer" || k == "previous" || k == "formError") out["consent"][k] = text;
+    } else if (k == "closeOrder")
+      out["closeOrder"] = text;
+    else if (k == "region" || k == "answer" || k == "previous" || k == "formError")
+      out["consent"][k] = text;
     else if (k == "answerSeconds") {
       if (!isNumber) return k + ": expected a number";
       out["consent"][k] = v;
-    } else if (k == "consentError") out["consent"]["updateError"] = text;
+    } else if (k == "consentError")
+      out["consent"]["updateError"] = text;
     else if (k == "fill" || k == "delay" || k == "canShow") {
       if (!isNumber) return k + ": expected a number";
       out["primary"][k] = v;
@@ -205,13 +241,17 @@ std::string specToJson(const std::string& spec, Json& out) {
           return k + ": \"" + n + "\" is not banner, interstitial, rewarded or appOpen";
         out["primary"][n][k == "fail" ? "fill" : "canShow"] = 0;
       }
-    } else if (k == "secondSupported") out["second"]["supported"] = flag;
+    } else if (k == "secondSupported")
+      out["second"]["supported"] = flag;
     else if (k == "secondFill") {
       if (!isNumber) return k + ": expected a number";
       out["second"]["fill"] = v;
-    } else if (k == "secondResult") out["second"]["result"] = text;
-    else if (k == "secondInitError") out["second"]["initError"] = text;
-    else return "\"" + k + "\" is not a simulation key (docs/ads.md)";
+    } else if (k == "secondResult")
+      out["second"]["result"] = text;
+    else if (k == "secondInitError")
+      out["second"]["initError"] = text;
+    else
+      return "\"" + k + "\" is not a simulation key (docs/ads.md)";
   }
   return {};
 }

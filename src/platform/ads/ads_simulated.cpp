@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/core/codec.h"
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
@@ -63,7 +64,8 @@ class Worker {
   std::thread thread_;
 };
 
-void deliverVia(const std::shared_ptr<AdHub>& hub, const std::shared_ptr<bool>& mainThread, std::function<void()> step) {
+void deliverVia(const std::shared_ptr<AdHub>& hub, const std::shared_ptr<bool>& mainThread,
+                std::function<void()> step) {
   if (*mainThread)
     hub->queue.post(std::move(step));
   else
@@ -73,11 +75,16 @@ void deliverVia(const std::shared_ptr<AdHub>& hub, const std::shared_ptr<bool>& 
 enum class ShowKind { None, Interstitial, Rewarded, AppOpen, Second };
 const char* showKindName(ShowKind k) {
   switch (k) {
-    case ShowKind::None: return "none";
-    case ShowKind::Interstitial: return "interstitial";
-    case ShowKind::Rewarded: return "rewarded";
-    case ShowKind::AppOpen: return "appOpen";
-    case ShowKind::Second: return "second";
+    case ShowKind::None:
+      return "none";
+    case ShowKind::Interstitial:
+      return "interstitial";
+    case ShowKind::Rewarded:
+      return "rewarded";
+    case ShowKind::AppOpen:
+      return "appOpen";
+    case ShowKind::Second:
+      return "second";
   }
   return "none";
 }
@@ -88,7 +95,7 @@ class SimFullScreen;
 struct Showing {
   ShowKind kind = ShowKind::None;
   std::weak_ptr<SimFullScreen> ad;
-  std::string placement;                      // the second network's
+  std::string placement;                       // the second network's
   std::weak_ptr<SecondShowListener> listener;  // the second network's
   std::function<void(Reward)> onReward;
   bool presented = false;
@@ -138,7 +145,7 @@ struct SimState {
     timers.push_back({now() + delay, seq++, std::move(step), s.offThread > 0 && chance(s.offThread)});
   }
   void toFrame(std::function<void()> step);  // the hand-over to the frame loop
-  void note(const std::string& text);  // a line of what the network did, for the dump
+  void note(const std::string& text);        // a line of what the network did, for the dump
 };
 
 // ---------------------------------------------------------------- primary
@@ -172,7 +179,8 @@ class SimBanner final : public BannerView {
 
 class SimFullScreen : public std::enable_shared_from_this<SimFullScreen> {
  public:
-  SimFullScreen(std::weak_ptr<SimState> st, ShowKind kind, bool canShow) : st_(std::move(st)), kind_(kind), canShow_(canShow) {}
+  SimFullScreen(std::weak_ptr<SimState> st, ShowKind kind, bool canShow)
+      : st_(std::move(st)), kind_(kind), canShow_(canShow) {}
   virtual ~SimFullScreen() = default;
   virtual FullScreenAd& ad() = 0;
   virtual const FullScreenAd& ad() const = 0;
@@ -389,7 +397,8 @@ class SimSecond final : public SecondNetwork {
     std::weak_ptr<SimState> weak = st_;
     if (!st_->secondInit) {
       st_->toFrame([listener, placement] {
-        if (auto l = listener.lock()) l->OnAdFailedToLoad(placement, "NOT_INITIALIZED", "The network is not initialised.");
+        if (auto l = listener.lock())
+          l->OnAdFailedToLoad(placement, "NOT_INITIALIZED", "The network is not initialised.");
       });
       return;
     }
@@ -437,7 +446,9 @@ class SimSecond final : public SecondNetwork {
 
 // ---------------------------------------------------------------- the driver: time, touches, drawing
 
-bool inside(const ScreenRect& r, glm::vec2 p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool inside(const ScreenRect& r, glm::vec2 p) {
+  return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+}
 
 class SimDriver final : public AdNetworkDriver {
  public:
@@ -470,8 +481,10 @@ class SimDriver final : public AdNetworkDriver {
     }
     if (st.formShowing && st.formAnswerAt >= 0 && now + 1e-9 >= st.formAnswerAt) answerForm(st.s.answer == "consent");
     if (st.showing.kind != ShowKind::None) {
-      if (!st.showing.presented) present(engine, now);
-      else if (st.closeTapped || now + 1e-9 >= st.showing.closeAt) finish(engine, now);
+      if (!st.showing.presented)
+        present(engine, now);
+      else if (st.closeTapped || now + 1e-9 >= st.showing.closeAt)
+        finish(engine, now);
     }
     cover(engine);
   }
@@ -487,7 +500,7 @@ class SimDriver final : public AdNetworkDriver {
                              {"timers", st_->timers.size()}};
   }
 
-  private:
+ private:
   void runTimers() {
     SimState& st = *st_;
     const double now = SimState::now();
@@ -500,7 +513,8 @@ class SimDriver final : public AdNetworkDriver {
         ++it;
       }
     }
-    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    std::sort(due.begin(), due.end(),
+              [](const auto& a, const auto& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (auto& t : due) {
       if (t.offThread) {
         if (!st.worker) st.worker = std::make_unique<Worker>();
@@ -551,8 +565,10 @@ class SimDriver final : public AdNetworkDriver {
       if (t.phase != TouchPhase::Began) continue;
       fingers_.insert(t.fingerId);
       if (st.formShowing) {
-        if (inside(l.consentButton, t.position)) answerForm(true);
-        else if (inside(l.refuseButton, t.position)) answerForm(false);
+        if (inside(l.consentButton, t.position))
+          answerForm(true);
+        else if (inside(l.refuseButton, t.position))
+          answerForm(false);
       } else if (inside(l.closeButton, t.position)) {
         st.closeTapped = true;
       } else {
@@ -671,16 +687,19 @@ class SimDriver final : public AdNetworkDriver {
         const ScreenRect b = SimulatedLayout::banner(w, h, v->size(), v->position());
         r.fillScreenRect(b, {0.25f, 0.3f, 0.4f, 1.0f});
         r.fillScreenRect({b.x + dp, b.y + dp, b.w - 2 * dp, b.h - 2 * dp}, {0.98f, 0.93f, 0.6f, 1.0f});
-        const std::string label = v->size() == AdSize::MediumRectangle ? "Test Ad · medium rectangle" : "Test Ad · banner";
+        const std::string label =
+            v->size() == AdSize::MediumRectangle ? "Test Ad · medium rectangle" : "Test Ad · banner";
         r.drawScreenText(label, b, std::min(b.h * 0.4f, 14.0f * dp), {0.2f, 0.2f, 0.25f, 1.0f});
       }
     if (st.showing.kind != ShowKind::None && st.showing.presented) {
       const SimulatedLayout l = SimulatedLayout::of(w, h);
       r.fillScreenRect({0, 0, float(w), float(h)}, {0.12f, 0.14f, 0.2f, 1.0f});
       r.drawScreenText("Test Ad", {0, float(h) * 0.5f, float(w), float(h) * 0.2f}, 40 * dp, {1, 1, 1, 1});
-      std::string what = st.showing.kind == ShowKind::Second ? "second network · " + st.showing.placement
-                                                              : std::string("primary network · ") + showKindName(st.showing.kind);
-      r.drawScreenText(what + " (simulated)", {0, float(h) * 0.38f, float(w), float(h) * 0.1f}, 14 * dp, {0.8f, 0.85f, 0.9f, 1});
+      std::string what = st.showing.kind == ShowKind::Second
+                             ? "second network · " + st.showing.placement
+                             : std::string("primary network · ") + showKindName(st.showing.kind);
+      r.drawScreenText(what + " (simulated)", {0, float(h) * 0.38f, float(w), float(h) * 0.1f}, 14 * dp,
+                       {0.8f, 0.85f, 0.9f, 1});
       const double left = std::max(0.0, st.showing.closeAt - SimState::now());
       r.drawScreenText("closes in " + std::to_string(int(std::ceil(left))) + " s",
                        {0, float(h) * 0.26f, float(w), float(h) * 0.1f}, 12 * dp, {0.8f, 0.85f, 0.9f, 1});
@@ -692,9 +711,10 @@ class SimDriver final : public AdNetworkDriver {
       r.fillScreenRect({0, 0, float(w), float(h)}, {0, 0, 0, 0.5f});
       r.fillScreenRect(l.consentPanel, {1, 1, 1, 1});
       const ScreenRect& p = l.consentPanel;
-      r.drawScreenText("Test consent form", {p.x, p.y + p.h * 0.75f, p.w, p.h * 0.2f}, 18 * dp, {0.15f, 0.15f, 0.2f, 1});
-      r.drawScreenText("This app asks for consent to show adverts (simulated).", {p.x, p.y + p.h * 0.5f, p.w, p.h * 0.2f},
-                       10 * dp, {0.3f, 0.3f, 0.35f, 1});
+      r.drawScreenText("Test consent form", {p.x, p.y + p.h * 0.75f, p.w, p.h * 0.2f}, 18 * dp,
+                       {0.15f, 0.15f, 0.2f, 1});
+      r.drawScreenText("This app asks for consent to show adverts (simulated).",
+                       {p.x, p.y + p.h * 0.5f, p.w, p.h * 0.2f}, 10 * dp, {0.3f, 0.3f, 0.35f, 1});
       r.fillScreenRect(l.refuseButton, {0.85f, 0.87f, 0.9f, 1});
       r.drawScreenText("Do not consent", l.refuseButton, 11 * dp, {0.15f, 0.15f, 0.2f, 1});
       r.fillScreenRect(l.consentButton, {0.2f, 0.45f, 0.85f, 1});
@@ -743,13 +763,26 @@ ScreenRect SimulatedLayout::banner(int w, int h, AdSize size, AdPosition positio
   bh = std::min(bh, H);
   float x = (W - bw) * 0.5f, y = H - bh;
   switch (position) {
-    case AdPosition::Top: break;
-    case AdPosition::Bottom: y = 0; break;
-    case AdPosition::TopLeft: x = 0; break;
-    case AdPosition::TopRight: x = W - bw; break;
-    case AdPosition::BottomLeft: x = 0, y = 0; break;
-    case AdPosition::BottomRight: x = W - bw, y = 0; break;
-    case AdPosition::Center: y = (H - bh) * 0.5f; break;
+    case AdPosition::Top:
+      break;
+    case AdPosition::Bottom:
+      y = 0;
+      break;
+    case AdPosition::TopLeft:
+      x = 0;
+      break;
+    case AdPosition::TopRight:
+      x = W - bw;
+      break;
+    case AdPosition::BottomLeft:
+      x = 0, y = 0;
+      break;
+    case AdPosition::BottomRight:
+      x = W - bw, y = 0;
+      break;
+    case AdPosition::Center:
+      y = (H - bh) * 0.5f;
+      break;
   }
   return {x, y, bw, bh};
 }

@@ -19,17 +19,17 @@ struct Seconds {
 };
 
 struct FormatBehaviour {
-  double fill = 1;                     // chance that a load succeeds
-  Seconds delay{0.5, 0.5};             // from the request to its answer, real time
-  std::string error = "No fill.";      // the load error's text
-  double canShow = 1;                  // chance that a loaded advert can still be shown
+  double fill = 1;                 // chance that a load succeeds
+  Seconds delay{0.5, 0.5};         // from the request to its answer, real time
+  std::string error = "No fill.";  // the load error's text
+  double canShow = 1;              // chance that a loaded advert can still be shown
 };
 
 struct SimulationSettings {
   std::uint64_t seed = 1;
-  double offThread = 0.5;    // share of callbacks made on the network's own thread
-  double adSeconds = 5;      // a full-screen advert closes by itself after this (real time)
-  bool closedFirst = true;   // the closed event comes before the app's resume report
+  double offThread = 0.5;   // share of callbacks made on the network's own thread
+  double adSeconds = 5;     // a full-screen advert closes by itself after this (real time)
+  bool closedFirst = true;  // the closed event comes before the app's resume report
   // Consent.
   std::string region = "eea";    // "eea": a form is required; "other": none is
   std::string answer = "touch";  // "touch": a finger answers; "consent" or "refuse": answered after answerSeconds
@@ -45,7 +45,7 @@ struct SimulationSettings {
   bool secondSupported = true;
   std::string secondInitError;  // not empty: its initialisation fails
   Seconds secondInitDelay{0.3, 0.3};
-  FormatBehaviour secondAds;             // both placements
+  FormatBehaviour secondAds;               // both placements
   std::string secondResult = "completed";  // how a show ends: "completed", "skipped" or "failed"
 };
 
@@ -55,7 +55,8 @@ struct SimulationSettings {
 [[nodiscard]] std::string parseSimulationSpec(const std::string& spec, SimulationSettings& out);
 // The settings of a run: the defaults, then content/project.json's "ads.simulation" (inline, or a
 // file of the content folder), then `spec` from the command line. "" or what is wrong.
-[[nodiscard]] std::string loadSimulationSettings(const std::string& contentDir, const std::string& spec, SimulationSettings& out);
+[[nodiscard]] std::string loadSimulationSettings(const std::string& contentDir, const std::string& spec,
+                                                 SimulationSettings& out);
 
 AdNetworks makeSimulatedNetworks(const SimulationSettings& settings);
 

@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "platform/ads/ads_simulated.h"
+#include "platform/core/codec.h"
 #include "platform/core/core.h"
+#include "platform/core/statics.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
@@ -28,20 +30,29 @@ struct SpecCase {
 TEST(AdSimulationSettings, TheShortFormSetsWhatItNames) {
   const SpecCase cases[] = {
       {"region=other,answer=consent,answerSeconds=2",
-       [](const SimulationSettings& s) { return s.region == "other" && s.answer == "consent" && s.answerSeconds == 2; }},
+       [](const SimulationSettings& s) {
+         return s.region == "other" && s.answer == "consent" && s.answerSeconds == 2;
+       }},
       {"fill=0.25,delay=1",
        [](const SimulationSettings& s) {
-         return s.banner.fill == 0.25 && s.appOpen.fill == 0.25 && s.interstitial.delay.min == 1 && s.rewarded.delay.max == 1;
+         return s.banner.fill == 0.25 && s.appOpen.fill == 0.25 && s.interstitial.delay.min == 1 &&
+                s.rewarded.delay.max == 1;
        }},
       {"fail=interstitial+appOpen",
-       [](const SimulationSettings& s) { return s.interstitial.fill == 0 && s.appOpen.fill == 0 && s.rewarded.fill == 1; }},
+       [](const SimulationSettings& s) {
+         return s.interstitial.fill == 0 && s.appOpen.fill == 0 && s.rewarded.fill == 1;
+       }},
       {"expire=rewarded", [](const SimulationSettings& s) { return s.rewarded.canShow == 0 && s.rewarded.fill == 1; }},
       {"previous=obtained,consentError=offline",
        [](const SimulationSettings& s) { return s.previous == "obtained" && s.updateError == "offline"; }},
       {"secondSupported=false,secondResult=skipped,secondFill=0",
-       [](const SimulationSettings& s) { return !s.secondSupported && s.secondResult == "skipped" && s.secondAds.fill == 0; }},
+       [](const SimulationSettings& s) {
+         return !s.secondSupported && s.secondResult == "skipped" && s.secondAds.fill == 0;
+       }},
       {"seed=9,offThread=1,closeOrder=resumeFirst,adSeconds=2",
-       [](const SimulationSettings& s) { return s.seed == 9 && s.offThread == 1 && !s.closedFirst && s.adSeconds == 2; }},
+       [](const SimulationSettings& s) {
+         return s.seed == 9 && s.offThread == 1 && !s.closedFirst && s.adSeconds == 2;
+       }},
   };
   for (const auto& c : cases) {
     SimulationSettings s;
@@ -52,9 +63,9 @@ TEST(AdSimulationSettings, TheShortFormSetsWhatItNames) {
 
 TEST(AdSimulationSettings, BadValuesNameTheirKey) {
   const std::pair<const char*, const char*> cases[] = {
-      {"fill=lots", "fill"},           {"fill=2", "fill"},           {"answer=maybe", "answer"},
-      {"region=mars", "region"},       {"fail=video", "fail"},       {"colour=red", "colour"},
-      {"delay=-1", "delay"},           {"closeOrder=never", "closeOrder"}, {"nokey", "nokey"},
+      {"fill=lots", "fill"},  {"fill=2", "fill"},       {"answer=maybe", "answer"}, {"region=mars", "region"},
+      {"fail=video", "fail"}, {"colour=red", "colour"}, {"delay=-1", "delay"},      {"closeOrder=never", "closeOrder"},
+      {"nokey", "nokey"},
   };
   for (const auto& [spec, key] : cases) {
     SimulationSettings s;
@@ -156,7 +167,8 @@ struct LoadCase {
 };
 
 TEST_F(Simulated, LoadsFillOrFailAfterTheirDelay) {
-  const LoadCase cases[] = {{"delay=0.5", true, 0.5}, {"fail=interstitial,delay=0.2", false, 0.2}, {"fill=0,delay=1", false, 1}};
+  const LoadCase cases[] = {
+      {"delay=0.5", true, 0.5}, {"fail=interstitial,delay=0.2", false, 0.2}, {"fill=0,delay=1", false, 1}};
   for (const auto& c : cases) {
     fresh();  // a fresh engine per row
     install(c.spec);
@@ -184,9 +196,8 @@ TEST_F(Simulated, OffThreadCallbacksReachTheFrameThreadOnlyWhenAskedTo) {
   for (bool mainThread : {false, true}) {
     ads->primary().setEventsOnMainThread(mainThread);
     std::thread::id seen;
-    ads->primary().loadRewarded("unit", {}, [&](std::shared_ptr<RewardedAd>, std::optional<AdError>) {
-      seen = std::this_thread::get_id();
-    });
+    ads->primary().loadRewarded(
+        "unit", {}, [&](std::shared_ptr<RewardedAd>, std::optional<AdError>) { seen = std::this_thread::get_id(); });
     seconds(0.2);
     EXPECT_EQ(seen == frameThread, mainThread) << "main-thread delivery " << mainThread;
   }
@@ -209,7 +220,8 @@ TEST_F(Simulated, TheConsentFormIsAnsweredByAFinger) {
     ConsentStatus after;
   };
   const SimulatedLayout l = SimulatedLayout::of(1920, 1080);
-  for (const Row& r : {Row{"region=eea", true, ConsentStatus::Obtained}, Row{"region=eea", false, ConsentStatus::Refused}}) {
+  for (const Row& r :
+       {Row{"region=eea", true, ConsentStatus::Obtained}, Row{"region=eea", false, ConsentStatus::Refused}}) {
     fresh();
     install(r.spec);
     int done = 0;
@@ -255,7 +267,8 @@ TEST_F(Simulated, AFullScreenAdvertPausesTheAppAndResumesItInTheOrderAsked) {
     install(r.spec);
     ads->primary().setEventsOnMainThread(true);
     std::shared_ptr<InterstitialAd> ad;
-    ads->primary().loadInterstitial("unit", {}, [&](std::shared_ptr<InterstitialAd> a, std::optional<AdError>) { ad = a; });
+    ads->primary().loadInterstitial("unit", {},
+                                    [&](std::shared_ptr<InterstitialAd> a, std::optional<AdError>) { ad = a; });
     seconds(0.2);
     ASSERT_TRUE(ad);
     ASSERT_TRUE(ad->canShowAd());
@@ -310,7 +323,8 @@ TEST_F(Simulated, TouchesOnAFullScreenAdvertStayOffTheGameAndItsButtons) {
 
   ads->primary().setEventsOnMainThread(true);
   std::shared_ptr<InterstitialAd> ad;
-  ads->primary().loadInterstitial("unit", {}, [&](std::shared_ptr<InterstitialAd> a, std::optional<AdError>) { ad = a; });
+  ads->primary().loadInterstitial("unit", {},
+                                  [&](std::shared_ptr<InterstitialAd> a, std::optional<AdError>) { ad = a; });
   seconds(0.2);
   ASSERT_TRUE(ad);
   ad->show();
