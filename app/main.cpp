@@ -16,10 +16,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  playhouse [play] [--scene S] [--screen WxH] [--content DIR] [--prefs FILE] [--ads SPEC]\n"
+    "  playhouse [play] [--scene S] [--screen WxH] [--content DIR] [--prefs FILE] [--ads SETTINGS]\n"
     "  playhouse run    --scene S [--script FILE] [--frames N] [--screen WxH] [--seed N]\n"
     "                   [--dt SECONDS] [--dump FILE] [--shots DIR] [--content DIR] [--prefs FILE]\n"
-    "                   [--offline] [--ads SPEC]\n"
+    "                   [--offline] [--ads SETTINGS]\n"
     "  playhouse check  [--content DIR]\n";
 
 int usageError(const std::string& what) {

@@ -194,9 +194,9 @@ std::string readSimulationSettings(const Json& j, SimulationSettings& s) {
 
 namespace {
 // "key=value,key=value": the short form of the command line, mapped onto the JSON form.
-std::string specToJson(const std::string& spec, Json& out) {
+std::string shortFormToJson(const std::string& option, Json& out) {
   out = Json::object();
-  std::stringstream in(spec);
+  std::stringstream in(option);
   std::string item;
   auto number = [](const std::string& t, Json& v) {
     char* end = nullptr;
@@ -257,28 +257,28 @@ std::string specToJson(const std::string& spec, Json& out) {
 }
 }  // namespace
 
-std::string parseSimulationSpec(const std::string& spec, SimulationSettings& out) {
-  if (spec.empty()) return {};
+std::string parseSimulationOption(const std::string& option, SimulationSettings& out) {
+  if (option.empty()) return {};
   std::error_code ec;
-  if (spec.find('=') == std::string::npos || std::filesystem::is_regular_file(spec, ec)) {
-    std::ifstream f(spec);
-    if (!f) return spec + ": cannot be read";
+  if (option.find('=') == std::string::npos || std::filesystem::is_regular_file(option, ec)) {
+    std::ifstream f(option);
+    if (!f) return option + ": cannot be read";
     Json j;
     try {
       j = Json::parse(f);
     } catch (const std::exception& e) {
-      return spec + ": " + e.what();
+      return option + ": " + e.what();
     }
     std::string e = readSimulationSettings(j, out);
-    return e.empty() ? "" : spec + ": " + e;
+    return e.empty() ? "" : option + ": " + e;
   }
   Json j;
-  if (std::string e = specToJson(spec, j); !e.empty()) return "--ads: " + e;
+  if (std::string e = shortFormToJson(option, j); !e.empty()) return "--ads: " + e;
   std::string e = readSimulationSettings(j, out);
   return e.empty() ? "" : "--ads: " + e;
 }
 
-std::string loadSimulationSettings(const std::string& contentDir, const std::string& spec, SimulationSettings& out) {
+std::string loadSimulationSettings(const std::string& contentDir, const std::string& option, SimulationSettings& out) {
   const std::string file = contentDir + "/project.json";
   std::ifstream f(file);
   if (f) {
@@ -298,14 +298,14 @@ std::string loadSimulationSettings(const std::string& contentDir, const std::str
           const std::string name = sim.get<std::string>();
           if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
             return "project.json: ads.simulation: expected a file of the content folder";
-          if (std::string e = parseSimulationSpec(contentDir + "/" + name, out); !e.empty()) return e;
+          if (std::string e = parseSimulationOption(contentDir + "/" + name, out); !e.empty()) return e;
         } else if (std::string e = readSimulationSettings(sim, out); !e.empty()) {
           return "project.json: ads.simulation." + e;
         }
       }
     }
   }
-  return parseSimulationSpec(spec, out);
+  return parseSimulationOption(option, out);
 }
 
 }  // namespace ph

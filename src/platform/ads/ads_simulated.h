@@ -52,10 +52,10 @@ struct SimulationSettings {
 // Reads the settings' JSON form (docs/ads.md) over `out`. "" or what is wrong ("primary.fill: ...").
 [[nodiscard]] std::string readSimulationSettings(const Json& j, SimulationSettings& out);
 // The command line's form: a JSON file, or "key=value,key=value" (docs/ads.md). "" or what is wrong.
-[[nodiscard]] std::string parseSimulationSpec(const std::string& spec, SimulationSettings& out);
+[[nodiscard]] std::string parseSimulationOption(const std::string& option, SimulationSettings& out);
 // The settings of a run: the defaults, then content/project.json's "ads.simulation" (inline, or a
-// file of the content folder), then `spec` from the command line. "" or what is wrong.
-[[nodiscard]] std::string loadSimulationSettings(const std::string& contentDir, const std::string& spec,
+// file of the content folder), then `option` from the command line. "" or what is wrong.
+[[nodiscard]] std::string loadSimulationSettings(const std::string& contentDir, const std::string& option,
                                                  SimulationSettings& out);
 
 AdNetworks makeSimulatedNetworks(const SimulationSettings& settings);

@@ -22,13 +22,13 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // ---------------------------------------------------------------- settings
 
-struct SpecCase {
-  const char* spec;
+struct OptionCase {
+  const char* option;
   std::function<bool(const SimulationSettings&)> holds;
 };
 
 TEST(AdSimulationSettings, TheShortFormSetsWhatItNames) {
-  const SpecCase cases[] = {
+  const OptionCase cases[] = {
       {"region=other,answer=consent,answerSeconds=2",
        [](const SimulationSettings& s) {
          return s.region == "other" && s.answer == "consent" && s.answerSeconds == 2;
@@ -56,8 +56,8 @@ TEST(AdSimulationSettings, TheShortFormSetsWhatItNames) {
   };
   for (const auto& c : cases) {
     SimulationSettings s;
-    ASSERT_EQ(parseSimulationSpec(c.spec, s), "") << c.spec;
-    EXPECT_TRUE(c.holds(s)) << c.spec;
+    ASSERT_EQ(parseSimulationOption(c.option, s), "") << c.option;
+    EXPECT_TRUE(c.holds(s)) << c.option;
   }
 }
 
@@ -67,10 +67,10 @@ TEST(AdSimulationSettings, BadValuesNameTheirKey) {
       {"fail=video", "fail"}, {"colour=red", "colour"}, {"delay=-1", "delay"},      {"closeOrder=never", "closeOrder"},
       {"nokey", "nokey"},
   };
-  for (const auto& [spec, key] : cases) {
+  for (const auto& [option, key] : cases) {
     SimulationSettings s;
-    const std::string e = parseSimulationSpec(spec, s);
-    EXPECT_NE(e.find(key), std::string::npos) << spec << " gave: " << e;
+    const std::string e = parseSimulationOption(option, s);
+    EXPECT_NE(e.find(key), std::string::npos) << option << " gave: " << e;
   }
 }
 
@@ -125,7 +125,7 @@ void PauseJournal::reflect(ClassBuilder<PauseJournal>&) {}
 
 class Simulated : public ::testing::Test {
  protected:
-  void install(const std::string& spec) {
+  void install(const std::string& option) {
     screen::reset();
     screen::setSize(1920, 1080);
     registerCoreClasses();
@@ -133,7 +133,7 @@ class Simulated : public ::testing::Test {
     log::clearCapture();
     input = &Input::install(engine());
     SimulationSettings s;
-    ASSERT_EQ(parseSimulationSpec(spec, s), "");
+    ASSERT_EQ(parseSimulationOption(option, s), "");
     ads = &Ads::install(engine(), makeSimulatedNetworks(s));
     auto& j = engine().createObject("journal").addComponent<PauseJournal>();
     j.journal = &journal;
@@ -161,7 +161,7 @@ class Simulated : public ::testing::Test {
 };
 
 struct LoadCase {
-  const char* spec;
+  const char* option;
   bool filled;
   double delay;
 };
@@ -171,7 +171,7 @@ TEST_F(Simulated, LoadsFillOrFailAfterTheirDelay) {
       {"delay=0.5", true, 0.5}, {"fail=interstitial,delay=0.2", false, 0.2}, {"fill=0,delay=1", false, 1}};
   for (const auto& c : cases) {
     fresh();  // a fresh engine per row
-    install(c.spec);
+    install(c.option);
     ads->primary().setEventsOnMainThread(true);
     int answers = 0;
     bool filled = false;
@@ -182,11 +182,11 @@ TEST_F(Simulated, LoadsFillOrFailAfterTheirDelay) {
       if (e) error = e->message;
     });
     seconds(c.delay - 0.05);
-    EXPECT_EQ(answers, 0) << c.spec;
+    EXPECT_EQ(answers, 0) << c.option;
     seconds(0.1);
-    ASSERT_EQ(answers, 1) << c.spec;
-    EXPECT_EQ(filled, c.filled) << c.spec;
-    EXPECT_EQ(error, c.filled ? "" : "No fill.") << c.spec;
+    ASSERT_EQ(answers, 1) << c.option;
+    EXPECT_EQ(filled, c.filled) << c.option;
+    EXPECT_EQ(error, c.filled ? "" : "No fill.") << c.option;
   }
 }
 
@@ -215,7 +215,7 @@ TEST_F(Simulated, OffThreadCallbacksReachTheFrameThreadOnlyWhenAskedTo) {
 
 TEST_F(Simulated, TheConsentFormIsAnsweredByAFinger) {
   struct Row {
-    const char* spec;
+    const char* option;
     bool tapConsent;
     ConsentStatus after;
   };
@@ -223,7 +223,7 @@ TEST_F(Simulated, TheConsentFormIsAnsweredByAFinger) {
   for (const Row& r :
        {Row{"region=eea", true, ConsentStatus::Obtained}, Row{"region=eea", false, ConsentStatus::Refused}}) {
     fresh();
-    install(r.spec);
+    install(r.option);
     int done = 0;
     ads->consent().update({}, [&](std::optional<AdError> e) {
       ASSERT_FALSE(e);
@@ -257,14 +257,14 @@ TEST_F(Simulated, OutsideTheRegionNoFormIsNeeded) {
 
 TEST_F(Simulated, AFullScreenAdvertPausesTheAppAndResumesItInTheOrderAsked) {
   struct Row {
-    const char* spec;
+    const char* option;
     std::vector<std::string> order;
   };
   for (const Row& r : {Row{"closeOrder=closedFirst,adSeconds=1,delay=0.1", {"pause", "opened", "closed", "resume"}},
                        Row{"closeOrder=resumeFirst,adSeconds=1,delay=0.1", {"pause", "opened", "resume", "closed"}}}) {
     fresh();
     journal.clear();
-    install(r.spec);
+    install(r.option);
     ads->primary().setEventsOnMainThread(true);
     std::shared_ptr<InterstitialAd> ad;
     ads->primary().loadInterstitial("unit", {},
@@ -277,7 +277,7 @@ TEST_F(Simulated, AFullScreenAdvertPausesTheAppAndResumesItInTheOrderAsked) {
     ad->show();
     EXPECT_FALSE(ad->canShowAd()) << "used once";
     seconds(1.2);
-    EXPECT_EQ(journal, r.order) << r.spec;
+    EXPECT_EQ(journal, r.order) << r.option;
     EXPECT_FALSE(engine().appPaused());
   }
 }
