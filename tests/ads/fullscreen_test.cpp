@@ -170,6 +170,21 @@ TEST_P(SecondRewarded, ACompletedOrSkippedAdvertRunsSuccessAndLoadsTheNext) {
 INSTANTIATE_TEST_SUITE_P(Ads, SecondRewarded,
                          ::testing::Values(ph::ShowCompletionState::Completed, ph::ShowCompletionState::Skipped));
 
+TEST_F(AdsTest, ThePlainRewardedStepShowsALoadedAdvertOrRequestsOne) {
+  MobAdsNetwork& m = readyManager();
+  m.ShowRewardedAd();  // nothing loaded yet: another request
+  EXPECT_EQ(primary->waiting("rewarded"), 2);
+  primary->answer("rewarded", true);
+  frames();
+  m.ShowRewardedAd();
+  ASSERT_TRUE(primary->lastRewarded);
+  EXPECT_EQ(primary->lastRewarded->shows, 1);
+  second->initializedNow = false;
+  m.ShowVantorInterstitial();  // the second network is not ready: nothing is asked of it
+  EXPECT_EQ(second->count("show"), 0);
+  EXPECT_FALSE(m.isAdClosed);
+}
+
 TEST_F(AdsTest, TheSecondNetworkLoadsBothPlacementsOnceInitialised) {
   MobAdsNetwork& m = readyManager();
   EXPECT_EQ(second->count("load", m.InterstitialPlacementId), 1);
