@@ -1,12 +1,11 @@
 // The simulated networks' settings: the JSON form (content/project.json, a file) and the command
 // line's short form, mapped onto it.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/ads/ads_simulated.h"
 #include "platform/core/codec.h"
+#include "platform/core/files.h"
 
 namespace ph {
 
@@ -259,13 +258,12 @@ std::string shortFormToJson(const std::string& option, Json& out) {
 
 std::string parseSimulationOption(const std::string& option, SimulationSettings& out) {
   if (option.empty()) return {};
-  std::error_code ec;
-  if (option.find('=') == std::string::npos || std::filesystem::is_regular_file(option, ec)) {
-    std::ifstream f(option);
-    if (!f) return option + ": cannot be read";
+  if (option.find('=') == std::string::npos || files::kind(option) == files::Kind::File) {
+    std::string bytes;
+    if (!files::read(option, bytes)) return option + ": cannot be read";
     Json j;
     try {
-      j = Json::parse(f);
+      j = Json::parse(bytes);
     } catch (const std::exception& e) {
       return option + ": " + e.what();
     }
@@ -279,12 +277,11 @@ std::string parseSimulationOption(const std::string& option, SimulationSettings&
 }
 
 std::string loadSimulationSettings(const std::string& contentDir, const std::string& option, SimulationSettings& out) {
-  const std::string file = contentDir + "/project.json";
-  std::ifstream f(file);
-  if (f) {
+  std::string bytes;
+  if (files::read(contentDir + "/project.json", bytes)) {
     Json j;
     try {
-      j = Json::parse(f);
+      j = Json::parse(bytes);
     } catch (const std::exception&) {
       j = Json::object();  // the content loader reports a damaged project file
     }
