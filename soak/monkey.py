@@ -145,8 +145,13 @@ class Script:
             self.emit(f"{self.prefix(fng)}up")
         self.down.clear()
 
+    @staticmethod
+    def inside(p):  # a script may reach one screen size beyond each edge, no further
+        return (min(max(p[0], -W), 2 * W), min(max(p[1], -H), 2 * H))
+
     def drag(self, finger, a, b, secs, release=True):
         pre = self.prefix(finger)
+        a, b = self.inside(a), self.inside(b)
         if finger not in self.down:
             self.emit(f"{pre}down {self.fp(a)}")
             self.down.add(finger)
@@ -182,8 +187,9 @@ class Script:
                     self.wait(r.uniform(0, 0.1))
             for _ in range(r.randint(1, 4)):
                 fng = r.choice(fingers)
-                self.emit(f"{self.prefix(fng)}drag {self.fp(self.pos())} {self.fp(self.pos())} {r.uniform(0.02, 0.5):.3f}",
-                          30)
+                secs = r.uniform(0.02, 0.5)
+                self.emit(f"{self.prefix(fng)}drag {self.fp(self.pos())} {self.fp(self.pos())} {secs:.3f}",
+                          max(1, math.ceil(secs / DT)))
             r.shuffle(fingers)
             for fng in fingers:
                 if r.random() < 0.85:
