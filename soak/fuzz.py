@@ -132,9 +132,13 @@ def run_target(target, a, env, out):
         cmd = [binary, f"-max_total_time={a.seconds}", f"-seed={a.seed + w}", f"-max_len={TARGETS[target]}",
                f"-artifact_prefix={arts}", "-timeout=20", "-rss_limit_mb=2560", "-print_final_stats=1", work, seeds]
         procs.append((subprocess.Popen(cmd, stdout=log, stderr=subprocess.STDOUT, env=env), log))
-    runs, rcs = 0, []
+    runs, rcs, cpu = 0, [], 0.0
     for p, log in procs:
-        rcs.append(p.wait())
+        # The CPU time the process itself used: on a loaded machine less than its wall time.
+        _, status, usage = os.wait4(p.pid, 0)
+        p.returncode = os.waitstatus_to_exitcode(status)
+        rcs.append(p.returncode)
+        cpu += usage.ru_utime + usage.ru_stime
         log.close()
     for w in range(a.workers):
         with open(os.path.join(out, f"{target}-{w}.log"), errors="replace") as f:
@@ -147,7 +151,7 @@ def run_target(target, a, env, out):
             runs += int(m[-1]) if m else 0
     crashes = sorted(os.path.basename(p) for p in glob.glob(arts + "*"))
     return dict(target=target, seeds=nseeds, runs=runs, workers=a.workers, seconds=time.time() - t0,
-                cpu_seconds=a.workers * a.seconds, exit=rcs, artifacts=crashes,
+                cpu_seconds=round(cpu), exit=rcs, artifacts=crashes,
                 corpus=len(os.listdir(work)))
 
 

@@ -164,6 +164,8 @@ class Script:
     def random_action(self):
         r = self.rng
         k = r.random()
+        if len(self.down) == 10:  # every finger is down: lift them before anything new
+            self.lift_all()
         free = [f for f in range(10) if f not in self.down]
         if k < 0.22:
             fng = 0 if 0 in free and r.random() < 0.8 else r.choice(free)
@@ -335,12 +337,17 @@ def check_dump(dump):
     non_finite(dump, "dump", problems)
     bounds = room_bounds(dump)
     if bounds:
-        eps = 0.01
+        # Outside means no part of the object's collider is in the room: the finger that carries it
+        # may reach the screen's edge, and the object its pick offset further.
         for o in dump["objects"]:
-            if not o.get("active") or "Interactable" not in o.get("components", {}):
+            comps = o.get("components", {})
+            if not o.get("active") or "Interactable" not in comps:
                 continue
             x, y = o["position"][0], o["position"][1]
-            if not (bounds[0] - eps <= x <= bounds[2] + eps and bounds[1] - eps <= y <= bounds[3] + eps):
+            size = (comps.get("BoxCollider") or {}).get("size", [0, 0])
+            sc = o.get("scale", [1, 1, 1])
+            hw, hh = 0.5 * abs(size[0] * sc[0]) + 0.01, 0.5 * abs(size[1] * sc[1]) + 0.01
+            if not (bounds[0] - hw <= x <= bounds[2] + hw and bounds[1] - hh <= y <= bounds[3] + hh):
                 problems.append(f"{o['path']}: at ({x}, {y}), outside the room {tuple(round(b, 3) for b in bounds)}")
     touches = dump.get("input", {}).get("touches", [])
     if not touches and not popup_open(dump):
