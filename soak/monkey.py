@@ -40,6 +40,7 @@ FLAGS = [
 ]
 # The sanitizers' own lines; any of them fails the run even when the status is 0.
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "UndefinedBehaviorSanitizer")
+SETTLE_FRAMES = 900  # 15 s: the longest intro a scene may play before its play objects are there
 EVENT_OPS = ("down", "move", "drag", "up", "tap", "key", "pause", "resume")
 
 
@@ -76,6 +77,7 @@ class Scene:
                 self.avoid.append((pos[0] - hw, pos[1] - hh, pos[0] + hw, pos[1] + hh))
             if "PlacingObjectData" in comps or character:
                 self.targets.append((o["path"], (pos[0], pos[1]), character))
+        self.settle = 0  # frames before the play objects are there (an intro first), 0 when at once
         self.ppu = H / (2.0 * self.ortho)  # pixels per world unit
         self.half_w = (W / 2.0) / self.ppu
 
@@ -270,6 +272,13 @@ def make_script(seed, scene, events, steer_share):
     sc.emit(f"# monkey seed {seed}", 0)
     sc.wait(rng.uniform(0, 0.5))
     can_steer = scene is not None and scene.objects and scene.targets
+    if can_steer and scene.settle:
+        # Half the runs play through the intro (touches from the start, none steered), half wait
+        # for the play objects and steer.
+        if seed % 2:
+            sc.emit(f"frames {scene.settle}", scene.settle)
+        else:
+            can_steer = False
     while sc.events < events:
         if can_steer and rng.random() < steer_share:
             sc.steered_action()
@@ -396,11 +405,14 @@ def run_playhouse(playhouse, args, env, timeout):
         return "timeout", out.decode("utf-8", "replace") if isinstance(out, bytes) else out
 
 
-def first_dump(playhouse, scene, work, env):
+def first_dump(playhouse, scene, work, env, frames=30):
     os.makedirs(work, exist_ok=True)
     dump = os.path.join(work, f"{scene}.first.json")
     prefs = os.path.join(work, f"{scene}.first.db")
-    rc, out = run_playhouse(playhouse, ["--scene", scene, "--frames", "30", "--dump", dump, "--prefs", prefs], env, 300)
+    if os.path.exists(prefs):
+        os.remove(prefs)
+    rc, out = run_playhouse(playhouse, ["--scene", scene, "--frames", str(frames), "--dump", dump, "--prefs", prefs],
+                            env, 300)
     if rc != 0:
         return None, f"first run of {scene} failed ({rc}):\n{out}"
     with open(dump) as f:
@@ -493,6 +505,13 @@ def main():
             failures.append(dict(scene=name, seed=0, problems=[err], command=""))
             continue
         models[name] = Scene(d)
+        if not (models[name].objects and models[name].targets):
+            # Maybe an intro plays first: look again once it has had time to end.
+            later, _ = first_dump(a.playhouse, name, work, env, frames=SETTLE_FRAMES)
+            m = later and Scene(later)
+            if m and m.objects and m.targets:
+                m.settle = SETTLE_FRAMES
+                models[name] = m
         sounds = set()
         for o in d["objects"]:
             for cname in ("PlacingObjectData", "Interactable"):
