@@ -32,10 +32,11 @@ from concurrent.futures import ProcessPoolExecutor, as_completed
 
 W, H = 1920, 1080
 DT = 1.0 / 60.0
-# Flags that must be down once every finger is up and no popup is open.
+# Flags that must be down once every finger is up and no popup is open. GameManager.ForLift is
+# left out: it says the scene's lift is ready to be tapped, a state of the room, not of a touch.
 FLAGS = [
     "ItemMover.stop", "CameraController.stop", "CameraController2.setmove", "GameManager.ForUI",
-    "GameManager.ForMiniGame", "GameManager.ForLift", "GameManager.CamerMovement",
+    "GameManager.ForMiniGame", "GameManager.CamerMovement",
     "GameManager.HandlingInstrumentSounds", "Game_level_menu_controller.check_pause_is_true",
 ]
 # The sanitizers' own lines; any of them fails the run even when the status is 0.
