@@ -275,15 +275,16 @@ TEST_F(WalkThroughTheHouse, TheBoyIsLockedInACellAndLetOutAndTheCellBlocksDoorLe
   ASSERT_EQ(status_, 0);
   const Json locked = dump("boy_locked");
   EXPECT_EQ(locked["scene"]["name"], "cell_block");
-  const Json* boy = object(locked, "/room/cell2/cell_floor/point0/boy");
+  const Json* boy = object(locked, "/room/cell2/cell_stand/point0/boy");
   ASSERT_NE(boy, nullptr);
-  EXPECT_EQ((*boy)["components"]["Interactable"]["isAllowToDrag"], false);
+  EXPECT_EQ((*boy)["components"]["CharacterManager"]["isAllowToDrag"], false);
+  EXPECT_NEAR((*boy)["position"][1].get<float>(), -1.9f, 1e-3) << "he stands on the cell's floor";
   EXPECT_EQ((*object(locked, "/room/cell2/red_light"))["activeSelf"], true);
   EXPECT_NEAR((*object(locked, "/room/cell2/gate_rail/gate"))["localPosition"][0].get<float>(), CellDoorHandler::kShutX,
               1e-3);
 
   const Json stays = dump("boy_stays");
-  EXPECT_NE(object(stays, "/room/cell2/cell_floor/point0/boy"), nullptr)
+  EXPECT_NE(object(stays, "/room/cell2/cell_stand/point0/boy"), nullptr)
       << "the press opened the gate, it did not pick him";
   const Json free = dump("boy_free");
   EXPECT_NE(object(free, "/room/boy"), nullptr);
