@@ -180,9 +180,9 @@ TEST_F(SceneReachTest, TheCheckerNamesDoorsAndRidesToScenesTheContentLacks) {
 }
 
 // The shipped rooms played headless from fixtures/walk_through_house.txt: through the living
-// room's exit door to the lift lobby, a ride up and down with the teddy in the cabin, on to the
-// cell block where the boy is locked in a cell and let out, and through its exit door on to the
-// bathroom.
+// room's exit door to the lift lobby, a ride up and down with the teddy and the boy in the cabin,
+// on to the cell block where the boy is locked in a cell and let out, and through its exit door on
+// to the bathroom.
 class WalkThroughTheHouse : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -243,14 +243,15 @@ TEST_F(WalkThroughTheHouse, TheLivingRoomsDoorLeadsBehindTheSplashToTheLiftLobby
     EXPECT_TRUE(std::filesystem::exists(scratch_->path / shot)) << shot;
 }
 
-TEST_F(WalkThroughTheHouse, TheTeddyRidesUpAndDownInTheShutCabin) {
+TEST_F(WalkThroughTheHouse, TheTeddyAndTheBoyRideUpAndDownInTheShutCabin) {
   ASSERT_EQ(status_, 0);
   const char* teddy = "/room/lift/cabin_floor/point1/teddy";
+  const char* boy = "/room/lift/cabin_stand/point0/boy";
   struct Step {
     const char* dump;
     const char* lift;
     const char* splash;
-    bool teddyFree;
+    bool cabinFree;
     bool inputLocked;
     int level;
   };
@@ -263,7 +264,11 @@ TEST_F(WalkThroughTheHouse, TheTeddyRidesUpAndDownInTheShutCabin) {
     const Json d = dump(s.dump);
     const Json* t = object(d, teddy);
     ASSERT_NE(t, nullptr) << "the teddy stays in the cabin";
-    EXPECT_EQ((*t)["components"]["Interactable"]["isAllowToDrag"], s.teddyFree);
+    EXPECT_EQ((*t)["components"]["Interactable"]["isAllowToDrag"], s.cabinFree);
+    const Json* b = object(d, boy);
+    ASSERT_NE(b, nullptr) << "the boy stays in the cabin";
+    EXPECT_EQ((*b)["components"]["CharacterManager"]["isAllowToDrag"], s.cabinFree);
+    EXPECT_NEAR((*b)["position"][1].get<float>(), -1.82f, 1e-3) << "he stands on the cabin's floor";
     EXPECT_EQ(liftState(d), s.lift);
     EXPECT_EQ(state(d, "/scene_splash"), s.splash);
     EXPECT_EQ(d["statics"]["GameManager.ForUI"], s.inputLocked);
@@ -275,15 +280,16 @@ TEST_F(WalkThroughTheHouse, TheBoyIsLockedInACellAndLetOutAndTheCellBlocksDoorLe
   ASSERT_EQ(status_, 0);
   const Json locked = dump("boy_locked");
   EXPECT_EQ(locked["scene"]["name"], "cell_block");
-  const Json* boy = object(locked, "/room/cell2/cell_floor/point0/boy");
+  const Json* boy = object(locked, "/room/cell2/cell_stand/point0/boy");
   ASSERT_NE(boy, nullptr);
-  EXPECT_EQ((*boy)["components"]["Interactable"]["isAllowToDrag"], false);
+  EXPECT_EQ((*boy)["components"]["CharacterManager"]["isAllowToDrag"], false);
+  EXPECT_NEAR((*boy)["position"][1].get<float>(), -1.9f, 1e-3) << "he stands on the cell's floor";
   EXPECT_EQ((*object(locked, "/room/cell2/red_light"))["activeSelf"], true);
   EXPECT_NEAR((*object(locked, "/room/cell2/gate_rail/gate"))["localPosition"][0].get<float>(), CellDoorHandler::kShutX,
               1e-3);
 
   const Json stays = dump("boy_stays");
-  EXPECT_NE(object(stays, "/room/cell2/cell_floor/point0/boy"), nullptr)
+  EXPECT_NE(object(stays, "/room/cell2/cell_stand/point0/boy"), nullptr)
       << "the press opened the gate, it did not pick him";
   const Json free = dump("boy_free");
   EXPECT_NE(object(free, "/room/boy"), nullptr);
