@@ -132,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_tuple(std::string("game_room"), std::vector<Target>{{"/room/car gear", 2, false},
                                                                                     {"/room/upr fan", 2, false},
                                                                                     {"/room/battery charger", 2, false},
-                                                                                    {"/room/lamp", 2, false}})),
+                                                                                    {"/room/lamp", 2, false}}),
+                      std::make_tuple(std::string("bedroom"), std::vector<Target>{{"/tap_furniture/door", 3, false},
+                                                                                  {"/tap_furniture/light", 2, false},
+                                                                                  {"/tap_furniture/carb", 2, false}})),
     [](const auto& info) { return std::get<0>(info.param); });
 
 }  // namespace

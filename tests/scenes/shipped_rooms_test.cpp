@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "characters/cloth_attacher_objects.h"
 #include "game/game.h"
 #include "input/input.h"
 #include "platform/anim/anim.h"
@@ -278,6 +279,42 @@ TEST_F(ShippedRoom, TheBathroomCabinetAndTheToyCupboardKeepTheirThingsUntilOpene
     tapAt(at, 70);
     EXPECT_EQ(l.CurrentState(), lockerState::open) << scene;
     EXPECT_TRUE(item.isAllowToDrag) << scene;
+  }
+}
+
+// A child presses on a garment inside a shut wardrobe and pulls: nothing comes, but the press
+// opens the wardrobe, and the next pull takes the garment out.
+TEST_F(ShippedRoom, TheBedroomWardrobesKeepTheirClothesUntilOpened) {
+  for (const auto& [locker, garment] : std::vector<std::pair<std::string, std::string>>{
+           {"oak_wardrobe_door", "dress_blue"}, {"pink_wardrobe", "kimono"}}) {
+    open("bedroom");
+    frames(90);  // the splash has gone and the first, silent closing has ended
+    auto& l = *find("tap_furniture/" + locker).getComponent<LockerObject>();
+    SceneObject& g = find(garment);
+    Camera* cam = Camera::main();
+    auto pull = [&] {  // how far the garment went under a finger pulling it 2 units down
+      const glm::vec2 from(g.transform().position());
+      const glm::vec3 c = cam->transform().position();  // a pull that takes nothing pans the camera
+      cam->transform().setPosition({from.x, c.y, c.z});
+      glm::vec3 s = cam->worldToScreen({from.x, from.y, 0.0f});
+      Input::current()->fingerDown(0, s.x, s.y);
+      frames(1);
+      for (int i = 1; i <= 6; ++i) {
+        s = cam->worldToScreen({from.x, from.y - 2.0f * float(i) / 6.0f, 0.0f});
+        Input::current()->fingerMove(0, s.x, s.y);
+        frames(1);
+      }
+      const float moved = glm::length(glm::vec2(g.transform().position()) - from);
+      Input::current()->fingerUp(0);
+      frames(90);
+      return moved;
+    };
+    ASSERT_EQ(l.CurrentState(), lockerState::close) << locker;
+    EXPECT_FALSE(g.getComponent<ClothAttacherObjects>()->isAllowToDrag) << garment;
+    EXPECT_LT(pull(), 0.05f) << garment << " came out of a shut wardrobe";
+    // that press was a tap on the wardrobe too: it opens, and the next press takes the garment
+    ASSERT_EQ(l.CurrentState(), lockerState::open) << locker;
+    EXPECT_GT(pull(), 1.0f) << garment << " did not follow the finger out of the open wardrobe";
   }
 }
 
