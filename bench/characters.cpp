@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_room.h"
 #include "game/game.h"
 #include "input/input.h"
 #include "platform/anim/anim.h"
@@ -25,45 +26,8 @@ using namespace playhouse;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-RuntimeOptions options() {
-  log::setEcho(false);  // the drop and the pick write lines of their own
-  RuntimeOptions o;
-  o.contentDir = PH_CONTENT_DIR;
-  o.prefsFile = ":memory:";
-  return o;
-}
-
-// A play scene's runtime with a floor, a camera with the dragger and a touch hub; the rest is
-// built by each case.
-struct Room {
-  Runtime runtime;
-  Ref<SceneObject> root;
-  Ref<SceneObject> camera;
-  Engine& engine() { return runtime.engine(); }
-
-  Room() : runtime(options(), ph::registerGameClasses) {
-    Engine& e = engine();
-    Engine::LoadScope scope;
-    root = &e.createObject("room");
-    SceneObject& bg = e.createObject("background", &root->transform());
-    bg.addComponent<Sprite>().picture = Picture::ofShape(ShapeKind::Rect, {50, 10}, {1, 1, 1, 1});
-    SceneObject& cam = e.createObject("Main Camera");
-    cam.setTag("MainCamera");
-    cam.transform().setPosition({0, 0, -10});
-    cam.addComponent<Camera>();
-    cam.addComponent<ItemMover>().interactableLayer.bits = 1u
-                                                           << unsigned(e.project().physicsLayer("InteractableObject"));
-    camera = &cam;
-    SceneObject& hub = e.createObject("touch_hub");
-    hub.addComponent<MainScript>().bgTransform = &bg.transform();
-    SceneObject& floor = e.createObject("floor", &root->transform());
-    floor.setTag("Ground");
-    floor.transform().setPosition({0, -2, 0});
-    auto& fb = floor.addComponent<BoxCollider>();
-    fb.size = {50, 3};
-    fb.offset = {0, -1.5f};
-  }
-
+// A play scene's room; the rest is built by each case.
+struct Room : bench::BenchRoom {
   // A small figure: a body, two hands with points, a dress and shoes.
   CharacterManager& character(const std::string& name, Transform* parent, glm::vec2 feet) {
     Engine::LoadScope scope;
@@ -97,23 +61,7 @@ struct Room {
     return c;
   }
 
-  PlacingObjectData& seat(const std::string& name, glm::vec2 pos) {
-    Engine::LoadScope scope;
-    SceneObject& o = engine().createObject(name, &root->transform());
-    o.transform().setPosition({pos.x, pos.y, 0});
-    Sprite& s = o.addComponent<Sprite>();
-    s.picture = Picture::ofShape(ShapeKind::Rect, {1.4f, 0.2f}, {0.6f, 0.4f, 0.2f, 1});
-    s.sortingOrder = 4;
-    auto& b = o.addComponent<BoxCollider>();
-    b.size = {1.4f, 0.6f};
-    b.isTrigger = true;
-    auto& a = o.addComponent<PlacingObjectData>();
-    a.objectForReference_SP = &s;
-    SceneObject& p = engine().createObject("point", &o.transform());
-    p.transform().setLocalPosition({0, 0.1f, 0});
-    a.arrayOfPoints.push_back(&p.transform());
-    return a;
-  }
+  PlacingObjectData& seat(const std::string& name, glm::vec2 pos) { return area(name, pos, 1.4f, {{0, 0.1f}}); }
 };
 
 void BM_MakingRoomInADrawerOf40(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bench_room.h"
 #include "game/game.h"
 #include "input/input.h"
 #include "platform/host/runtime.h"
@@ -23,62 +24,13 @@ using namespace playhouse;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-RuntimeOptions options(bool allServices) {
-  log::setEcho(false);  // the pick writes a layer line per candidate
-  RuntimeOptions o;
-  o.services = allServices ? ServiceSet::All : ServiceSet::Play;
-  o.contentDir = PH_CONTENT_DIR;
-  o.prefsFile = ":memory:";
-  return o;
-}
-
 // The whole runtime of a play scene, or only the services the play objects use (input, physics,
 // tweens, animation, audio), to tell the play objects' share of a frame from the rest.
-struct Room {
-  Runtime runtime;
-  Ref<SceneObject> root;
-  Engine& engine() { return runtime.engine(); }
-
-  explicit Room(bool allServices) : runtime(options(allServices), ph::registerGameClasses) {
-    Engine& e = engine();
-    Engine::LoadScope scope;
-    root = &e.createObject("room");
-    SceneObject& bg = e.createObject("background", &root->transform());
-    bg.addComponent<Sprite>().picture = Picture::ofShape(ShapeKind::Rect, {50, 10}, {1, 1, 1, 1});
-    SceneObject& cam = e.createObject("Main Camera");
-    cam.setTag("MainCamera");
-    cam.transform().setPosition({0, 0, -10});
-    cam.addComponent<Camera>();
-    cam.addComponent<ItemMover>().interactableLayer.bits = 1u
-                                                           << unsigned(e.project().physicsLayer("InteractableObject"));
-    SceneObject& hub = e.createObject("touch_hub");
-    hub.addComponent<MainScript>().bgTransform = &bg.transform();
-    SceneObject& floor = e.createObject("floor", &root->transform());
-    floor.setTag("Ground");
-    floor.transform().setPosition({0, -2, 0});
-    auto& fb = floor.addComponent<BoxCollider>();
-    fb.size = {50, 3};
-    fb.offset = {0, -1.5f};
-  }
+struct Room : bench::BenchRoom {
+  explicit Room(bool allServices) : BenchRoom(allServices ? ServiceSet::All : ServiceSet::Play) {}
 
   PlacingObjectData& area(const std::string& name, glm::vec2 pos) {
-    Engine::LoadScope scope;
-    SceneObject& o = engine().createObject(name, &root->transform());
-    o.transform().setPosition({pos.x, pos.y, 0});
-    Sprite& s = o.addComponent<Sprite>();
-    s.picture = Picture::ofShape(ShapeKind::Rect, {1.6f, 0.2f}, {0.6f, 0.4f, 0.2f, 1});
-    s.sortingOrder = 4;
-    auto& b = o.addComponent<BoxCollider>();
-    b.size = {1.6f, 0.6f};
-    b.isTrigger = true;
-    auto& a = o.addComponent<PlacingObjectData>();
-    a.objectForReference_SP = &s;
-    for (int i = 0; i < 4; ++i) {
-      SceneObject& p = engine().createObject("point" + std::to_string(i), &o.transform());
-      p.transform().setLocalPosition({-0.6f + 0.4f * float(i), 0.1f, 0});
-      a.arrayOfPoints.push_back(&p.transform());
-    }
-    return a;
+    return BenchRoom::area(name, pos, 1.6f, {{-0.6f, 0.1f}, {-0.2f, 0.1f}, {0.2f, 0.1f}, {0.6f, 0.1f}});
   }
 
   Interactable& item(const std::string& name, glm::vec2 pos) {
