@@ -12,7 +12,7 @@ void BackButtonScript::reflect(ph::ClassBuilder<BackButtonScript>& c) {
 }
 
 void BackButtonScript::update() {
-  if (!ph::Input::getKeyDown(ph::Key::Back) || stop) return;
+  if (!ph::input::getKeyDown(ph::Key::Back) || stop) return;
   stop = true;
   (void)ph::Engine::get().loadSceneAsync(goToSceneName);
 }

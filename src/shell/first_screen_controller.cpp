@@ -21,7 +21,7 @@ void first_screen_controller::reflect(ph::ClassBuilder<first_screen_controller>&
 void first_screen_controller::onStart() {
   invoke("delay", 0.2f);
   ph::screen::setSleepAllowed(false);
-  ph::Input::setMultiTouchEnabled(false);
+  ph::input::setMultiTouchEnabled(false);
   check_load_is_done = false;
   if (ph::screen::networkReachable()) {
     check_which_is_loading = true;

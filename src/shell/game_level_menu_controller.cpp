@@ -51,7 +51,7 @@ void Game_level_menu_controller::onStart() {
 }
 
 void Game_level_menu_controller::update() {
-  if (ph::Input::getKeyDown(ph::Key::R)) shell::loadScene(kRScene);
+  if (ph::input::getKeyDown(ph::Key::R)) shell::loadScene(kRScene);
 }
 
 void Game_level_menu_controller::clicksetting() { shell::setTimeScale(0); }

@@ -80,7 +80,7 @@ void main_menu_canvas_controller::onStart() {
   if (!ph::store::hasKey("tutstart")) ph::store::setString("tutstart", "false");
   lockSideButtons(false);
   checksettingopenornot = false;
-  ph::Input::setMultiTouchEnabled(false);
+  ph::input::setMultiTouchEnabled(false);
   ph::screen::setTargetFrameRate(60);
   shell::setActive(exitpopup, false);
   shell::setActive(prviacycanvas, false);
@@ -89,7 +89,7 @@ void main_menu_canvas_controller::onStart() {
 }
 
 void main_menu_canvas_controller::update() {
-  if (ph::Input::getKeyDown(ph::Key::Back) && !checksettingopenornot) exitfun();
+  if (ph::input::getKeyDown(ph::Key::Back) && !checksettingopenornot) exitfun();
 }
 
 void main_menu_canvas_controller::Playfun() {

@@ -27,7 +27,7 @@ void Popup_animation::onDisable() {
 }
 
 void Popup_animation::update() {
-  if (ph::Input::getKeyDown(ph::Key::Space)) End_animation();
+  if (ph::input::getKeyDown(ph::Key::Space)) End_animation();
 }
 
 void Popup_animation::End_animation() {

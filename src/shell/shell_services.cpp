@@ -7,6 +7,7 @@
 #include "audio/sound_controller.h"
 #include "platform/audio/audio.h"
 #include "platform/core/content_files.h"
+#include "platform/core/statics.h"
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
@@ -17,10 +18,10 @@ namespace playhouse::shell {
 
 void loadThroughLoading(int index) {
   loading_controller::loadlevelindex = index;
-  ph::Engine::get().loadScene(kLoading);
+  (void)ph::Engine::get().loadScene(kLoading);  // the loading screen is always in the build list
 }
 
-void loadScene(int index) { ph::Engine::get().loadScene(index); }
+void loadScene(int index) { (void)ph::Engine::get().loadScene(index); }  // a bad index is logged by the engine
 
 void setTimeScale(float scale) { ph::Engine::get().time().timeScale = scale; }
 
@@ -37,7 +38,7 @@ void exemptClick() {
   }
 }
 
-void setMasterPause(bool paused) { ph::AudioListener::setPause(paused); }
+void setMasterPause(bool paused) { ph::audio::setMasterPause(paused); }
 
 MobAdsNetwork* ads() { return MobAdsNetwork::instance.get(); }
 

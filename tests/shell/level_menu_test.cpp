@@ -75,7 +75,7 @@ TEST_F(LevelSettings, OpeningStopsGameTimeAndEverySoundButTheMusicAndTheClickAnd
   EXPECT_TRUE(popup->activeSelf());
   EXPECT_TRUE(Game_level_menu_controller::check_pause_is_true);
   EXPECT_TRUE(main_menu_canvas_controller::checksettingopenornot);
-  EXPECT_TRUE(ph::AudioListener::pause());
+  EXPECT_TRUE(ph::audio::masterPause());
   ASSERT_TRUE(voice("/tap_sound"));
   EXPECT_TRUE(voice("/tap_sound")->paused);
   ASSERT_TRUE(voice("/BgSound"));
@@ -86,7 +86,7 @@ TEST_F(LevelSettings, OpeningStopsGameTimeAndEverySoundButTheMusicAndTheClickAnd
 
   tap({1100, 500});
   EXPECT_EQ(played(42), 2) << "the close button clicks";
-  EXPECT_FALSE(ph::AudioListener::pause());
+  EXPECT_FALSE(ph::audio::masterPause());
   EXPECT_FALSE(voice("/tap_sound")->paused);
   EXPECT_FALSE(Game_level_menu_controller::check_pause_is_true);
   EXPECT_FALSE(GameManager::Instance().ForUI);

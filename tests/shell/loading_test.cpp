@@ -14,7 +14,7 @@ TEST_P(FirstScreen, FillsItsBarByFrameAndOpensTheMainMenuOnce) {
   object("first").addComponent<first_screen_controller>().bar = &b;
   frames();
   EXPECT_FALSE(ph::screen::sleepAllowed());
-  EXPECT_FALSE(ph::Input::multiTouchEnabled());
+  EXPECT_FALSE(ph::input::multiTouchEnabled());
   EXPECT_EQ(ph::screen::targetFrameRate(), 60);
   EXPECT_TRUE(first_screen_controller::check_which_is_loading);
   frames(300);

@@ -63,7 +63,7 @@ TEST_F(MainMenu, FirstFrameStoresTutstartAndHidesThePopups) {
   EXPECT_FALSE(exitPrompt->activeSelf());
   EXPECT_FALSE(policy->activeSelf());
   EXPECT_TRUE(notice->activeSelf()) << "the first-run notice shows until it is accepted";
-  EXPECT_FALSE(ph::Input::multiTouchEnabled());
+  EXPECT_FALSE(ph::input::multiTouchEnabled());
 }
 
 TEST_F(MainMenu, PlayLocksTheSideButtonsAndOpensTheLoadingScreenTowardsTheFirstRoomWithoutAnAdvert) {

@@ -17,6 +17,7 @@
 #include "platform/anim/anim.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
+#include "platform/core/statics.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "platform/store/store.h"
@@ -49,13 +50,13 @@ class ShellTest : public ::testing::Test {
     ph::log::clearCapture();
     shell::setSettingsForTests({});
     GameManager::Instance().ForUI = GameManager::Instance().ForMiniGame = false;
-    input = &engine.addSystem(std::make_unique<ph::Input>());
+    input = &ph::Input::install(engine);
     auto fakes = ph::FakeAdNetworks::make();
     consent = fakes.consent;
     ph::Ads::install(engine, std::move(fakes.networks));
-    ph::installUi(engine);
-    store = &engine.addSystem(std::make_unique<ph::Store>());
-    audio = &engine.addSystem(std::make_unique<ph::Audio>());
+    ph::UiSystem::install(engine);
+    store = &ph::Store::install(engine);
+    audio = &ph::Audio::install(engine);
     ph::Tweens::install(engine);
     ph::Animator::install(engine);
     ph::audio::loadSounds(PH_CONTENT_DIR, false);
