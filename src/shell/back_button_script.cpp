@@ -1,5 +1,6 @@
 #include "shell/back_button_script.h"
 
+#include "platform/core/codec.h"
 #include "platform/input/input.h"
 
 namespace playhouse {

@@ -1,5 +1,6 @@
 #include "shell/first_screen_controller.h"
 
+#include "platform/core/codec.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
 #include "shell/shell_services.h"

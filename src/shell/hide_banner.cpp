@@ -1,6 +1,7 @@
 #include "shell/hide_banner.h"
 
 #include "ads/mob_ads_network.h"
+#include "platform/core/codec.h"
 #include "shell/shell_services.h"
 
 namespace playhouse {

@@ -1,6 +1,7 @@
 #include "shell/load_privacy_firsttime.h"
 
 #include "ads/mob_ads_network.h"
+#include "platform/core/codec.h"
 #include "platform/store/store.h"
 #include "shell/shell_services.h"
 

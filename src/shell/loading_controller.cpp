@@ -76,7 +76,9 @@ void loading_controller::onStart() {
 
 void loading_controller::update() {
   ph::ProgressBar* b = LoadingBar.get();
-  if (!b || opened_) return;
+  // Under a full-screen advert the app is in the background: the bar goes on once it closes,
+  // so the next screen never opens behind the advert.
+  if (!b || opened_ || ph::Engine::get().appPaused()) return;
   if (b->value() < 1) b->setValue(b->value() + ph::Engine::get().time().deltaTime * BarSpeed);
   if (b->value() >= ShowIntertisalAd_AT && !AdShown && !stop_ads_at_play) {
     AdShown = true;

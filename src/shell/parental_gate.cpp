@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/codec.h"
 #include "platform/ui/ui.h"
 #include "shell/shell_services.h"
 

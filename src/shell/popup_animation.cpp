@@ -1,6 +1,7 @@
 #include "shell/popup_animation.h"
 
 #include "platform/anim/anim.h"
+#include "platform/core/codec.h"
 #include "platform/input/input.h"
 #include "shell/main_menu_canvas_controller.h"
 #include "shell/setting_popup2.h"

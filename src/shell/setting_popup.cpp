@@ -6,6 +6,7 @@
 #include "audio/sound_manager.h"
 #include "input/game_manager.h"
 #include "platform/audio/audio.h"
+#include "platform/core/codec.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui.h"
 #include "shell/shell_services.h"

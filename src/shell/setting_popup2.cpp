@@ -1,6 +1,7 @@
 #include "shell/setting_popup2.h"
 
 #include "input/game_manager.h"
+#include "platform/core/codec.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "shell/game_level_menu_controller.h"

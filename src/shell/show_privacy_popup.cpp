@@ -1,5 +1,6 @@
 #include "shell/show_privacy_popup.h"
 
+#include "platform/core/codec.h"
 #include "shell/game_level_menu_controller.h"
 #include "shell/shell_services.h"
 

@@ -1,5 +1,6 @@
 #include "shell/tap_level_btn.h"
 
+#include "platform/core/codec.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 #include "shell/game_level_menu_controller.h"

@@ -139,6 +139,17 @@ TEST_F(Loading, OpensTheIndexAsItWasWhenTheBarReachedOne) {
   EXPECT_EQ(loads[0].index, 5);
 }
 
+TEST_F(Loading, TheBarWaitsWhileAFullScreenAdvertHoldsTheAppInTheBackground) {
+  screen();
+  seconds(4);
+  engine.setAppPaused(true);
+  seconds(5);
+  EXPECT_TRUE(loads.empty()) << "nothing opens behind the advert";
+  engine.setAppPaused(false);
+  seconds(1.1);
+  ASSERT_EQ(loads.size(), 1u);
+}
+
 TEST_F(Loading, AnIndexOutsideTheBuildListFallsBackToTheMainMenu) {
   loading_controller::loadlevelindex = 42;
   screen();
