@@ -14,7 +14,7 @@ class first_screen_controller : public ph::Behaviour {
   PH_CLASS(first_screen_controller, ph::Behaviour)
   static constexpr float kStep = 0.0055f;  // bar units a frame
 
-  ph::Ref<ph::ProgressBar> bar;         // the first screen's bar
+  ph::Ref<ph::ProgressBar> bar;        // the first screen's bar
   static bool check_which_is_loading;  // the network was reachable at start; nothing reads it
   static int loadlevelindex;           // nothing reads it
   bool check_load_is_done = false;     // the main menu has been asked for

@@ -1,7 +1,7 @@
 #include "shell/game_level_menu_controller.h"
 
-#include "platform/core/codec.h"
 #include "platform/anim/anim.h"
+#include "platform/core/codec.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "platform/store/store.h"

@@ -22,10 +22,10 @@ class Game_level_menu_controller : public ph::Behaviour {
   static int show;                                      // nothing reads it
   // A popup or the darts game holds the game; tap handlers stand aside.
   static inline bool& check_pause_is_true = shared_flags::levelMenuPause;
-  bool thisscene = false;  // nothing reads it
-  int for_house = 0;       // nothing reads it
-  bool yes_or_no = false;  // copied into want_stop_ad
-  static int click_on;     // nothing reads it
+  bool thisscene = false;               // nothing reads it
+  int for_house = 0;                    // nothing reads it
+  bool yes_or_no = false;               // copied into want_stop_ad
+  static int click_on;                  // nothing reads it
   ph::Ref<ph::AnimationPlayer> tx;      // the level-end animation
   bool off = false;                     // the level-end celebration has been played
   ph::Ref<ph::SceneObject> settingbtn;  // hidden at the level end

@@ -21,7 +21,8 @@ void loading_controller::reflect(ph::ClassBuilder<loading_controller>& c) {
       .field("ShowIntertisalAd_AT", &loading_controller::ShowIntertisalAd_AT)
       .field("AdShown", &loading_controller::AdShown)
       .validate([](const loading_controller& l, std::vector<std::string>& problems) {
-        if (!l.LoadingBar) problems.push_back("LoadingBar: no progress bar: the loading screen would never open its scene");
+        if (!l.LoadingBar)
+          problems.push_back("LoadingBar: no progress bar: the loading screen would never open its scene");
         if (!(l.BarSpeed > 0)) problems.push_back("BarSpeed: expected more than 0 bar units a second");
       });
 }

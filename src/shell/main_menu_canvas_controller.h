@@ -14,16 +14,16 @@ class main_menu_canvas_controller : public ph::Behaviour {
   PH_CLASS(main_menu_canvas_controller, ph::Behaviour)
   static constexpr float kRateGuard = 2.0f;  // seconds in which further rate presses are ignored
 
-  ph::Ref<ph::SceneObject> exitpopup;         // the exit prompt; its first child carries a Popup_animation
-  ph::Ref<ph::SceneObject> prviacycanvas;     // the privacy-policy panel
-  ph::Ref<ph::SceneObject> firsttimeprivacy;  // the first-run privacy notice
-  ph::Ref<ph::Button> plbtn;                  // the play button
-  ph::Ref<ph::SceneObject> playgbtn2;         // the play button's picture (press feedback)
-  ph::Ref<ph::SceneObject> setingbtn2;        // the settings button's picture
-  ph::Ref<ph::SceneObject> privacybtn2;       // the privacy button's picture
-  ph::Ref<ph::SceneObject> rateusntn2;        // the rate button's picture
-  static bool checksettingopenornot;          // a popup of the menu is open: the back key leaves the exit prompt alone
-  bool checkrateusopenornot = false;          // a rate step is under way; nothing reads it
+  ph::Ref<ph::SceneObject> exitpopup;          // the exit prompt; its first child carries a Popup_animation
+  ph::Ref<ph::SceneObject> prviacycanvas;      // the privacy-policy panel
+  ph::Ref<ph::SceneObject> firsttimeprivacy;   // the first-run privacy notice
+  ph::Ref<ph::Button> plbtn;                   // the play button
+  ph::Ref<ph::SceneObject> playgbtn2;          // the play button's picture (press feedback)
+  ph::Ref<ph::SceneObject> setingbtn2;         // the settings button's picture
+  ph::Ref<ph::SceneObject> privacybtn2;        // the privacy button's picture
+  ph::Ref<ph::SceneObject> rateusntn2;         // the rate button's picture
+  static bool checksettingopenornot;           // a popup of the menu is open: the back key leaves the exit prompt alone
+  bool checkrateusopenornot = false;           // a rate step is under way; nothing reads it
   ph::Ref<ph::Button> privacy, rate, setting;  // locked while the play step runs
   int valuesdf = 0;                            // nothing reads it
   bool privacopen = false;                     // the privacy panel was opened: rate does nothing

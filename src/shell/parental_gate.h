@@ -17,16 +17,16 @@ namespace playhouse {
 
 class ParentalGate : public ph::Behaviour {
   PH_CLASS(ParentalGate, ph::Behaviour)
-  static ph::Ref<ParentalGate> instance;  // the gate of the current scene
-  ph::Ref<ph::SceneObject> panel;         // the gate's popup, hidden until asked
-  ph::Ref<ph::Label> question;            // "23 + 14" written in numbers
+  static ph::Ref<ParentalGate> instance;     // the gate of the current scene
+  ph::Ref<ph::SceneObject> panel;            // the gate's popup, hidden until asked
+  ph::Ref<ph::Label> question;               // "23 + 14" written in numbers
   std::vector<ph::Ref<ph::Button>> answers;  // each shows one number; one of them is right
 
   // Shows the gate for `url` in the current scene; without a gate the address stays closed.
   static void ask(const std::string& url);
-  void answer(int index);  // an answer button
-  void cancel();           // the close button
-  bool open() const;       // the gate is asking
+  void answer(int index);                     // an answer button
+  void cancel();                              // the close button
+  bool open() const;                          // the gate is asking
   int rightAnswer() const { return right_; }  // index into answers (tests)
 
   void onCreate() override;

@@ -42,9 +42,10 @@ void setActive(const ph::Ref<ph::SceneObject>& o, bool on);
 
 // The shell's section of content/project.json, "shell".
 struct Settings {
-  std::string privacyPage;     // the privacy-policy page; empty: none to open
-  std::string storePage;       // the app's store page; "{package}" becomes the ad manager's package; empty: the ad manager's own
-  bool parentalGate = false;   // a grown-up's task guards every outside address
+  std::string privacyPage;  // the privacy-policy page; empty: none to open
+  std::string
+      storePage;  // the app's store page; "{package}" becomes the ad manager's package; empty: the ad manager's own
+  bool parentalGate = false;  // a grown-up's task guards every outside address
 };
 // The settings of the content folder in use (read once per folder); the defaults when the file
 // or its section is missing. Problems are logged once and the defaults stand in.

@@ -12,7 +12,8 @@ void Tap_level_btn::reflect(ph::ClassBuilder<Tap_level_btn>& c) {
   c.field("scenetoload", &Tap_level_btn::scenetoload)
       .step("delay", &Tap_level_btn::delay)
       .validate([](const Tap_level_btn& t, std::vector<std::string>& problems) {
-        if (!t.object().getComponent<ph::Collider>()) problems.push_back("the object has no 2D collider to be tapped on");
+        if (!t.object().getComponent<ph::Collider>())
+          problems.push_back("the object has no 2D collider to be tapped on");
         if (t.scenetoload < 0) problems.push_back("scenetoload: expected a build index (0 or more)");
       });
 }

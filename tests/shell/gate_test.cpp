@@ -1,11 +1,10 @@
 // The outside addresses: the shell's settings in project.json, the parental gate in front of the
 // privacy and store pages, and the level button's guards.
-#include "shell_fixture.h"
-
 #include <filesystem>
 #include <fstream>
 
 #include "platform/physics/physics.h"
+#include "shell_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace playhouse::test {
@@ -34,11 +33,15 @@ TEST_P(ShellSettings, AreReadOrNamedAsAProblemWithTheDefaultsStandingIn) {
 INSTANTIATE_TEST_SUITE_P(
     Sections, ShellSettings,
     ::testing::Values(
-        SettingsCase{R"({"shell": {"privacyPage": "https://x.org/p", "storePage": "market://details?id={package}", "parentalGate": true}})", ""},
+        SettingsCase{
+            R"({"shell": {"privacyPage": "https://x.org/p", "storePage": "market://details?id={package}", "parentalGate": true}})",
+            ""},
         SettingsCase{R"({"fixedStep": 0.02})", ""},
         SettingsCase{R"({"shell": {"privacyPage": "file:///etc/passwd"}})",
-                     "project.json: shell.privacyPage: expected an https://, http:// or market:// address, got \"file:///etc/passwd\""},
-        SettingsCase{R"({"shell": {"parentalGate": "yes"}})", "project.json: shell.parentalGate: expected true or false"},
+                     "project.json: shell.privacyPage: expected an https://, http:// or market:// address, got "
+                     "\"file:///etc/passwd\""},
+        SettingsCase{R"({"shell": {"parentalGate": "yes"}})",
+                     "project.json: shell.parentalGate: expected true or false"},
         SettingsCase{R"({"shell": {"privacy": "https://x.org"}})", "project.json: shell: unknown key \"privacy\""},
         SettingsCase{R"({"shell": 3})", "project.json: shell: expected an object"}));
 
@@ -50,7 +53,8 @@ class Gate : public ShellTest {
     ph::SceneObject& c = canvas("gate_canvas");
     panel = &object("panel", &c);
     std::vector<ph::Ref<ph::Button>> answers;
-    for (int i = 0; i < 3; ++i) answers.push_back(&button(*panel, "answer" + std::to_string(i), {660.0f + 300 * i, 400}));
+    for (int i = 0; i < 3; ++i)
+      answers.push_back(&button(*panel, "answer" + std::to_string(i), {660.0f + 300 * i, 400}));
     ph::SceneObject& q = object("question", panel);
     q.addComponent<ph::RectPlacement>();
     question = &q.addComponent<ph::Label>();
@@ -59,7 +63,8 @@ class Gate : public ShellTest {
     gate->panel = panel;
     gate->question = question;
     gate->answers = answers;
-    for (int i = 0; i < 3; ++i) answers[std::size_t(i)]->onClick = {"/gate_canvas:ParentalGate.answer(" + std::to_string(i) + ")"};
+    for (int i = 0; i < 3; ++i)
+      answers[std::size_t(i)]->onClick = {"/gate_canvas:ParentalGate.answer(" + std::to_string(i) + ")"};
   }
   glm::vec2 answerAt(int i) const { return {660.0f + 300 * i, 400}; }
 
@@ -74,7 +79,8 @@ TEST_F(Gate, OffTheAddressesOpenAtOnce) {
   frames();
   shell::openPrivacyPage();
   shell::openStorePage();
-  EXPECT_EQ(ph::screen::openedUrls(), (std::vector<std::string>{"https://x.org/privacy", "https://store.example/org.playhouse.test"}));
+  EXPECT_EQ(ph::screen::openedUrls(),
+            (std::vector<std::string>{"https://x.org/privacy", "https://store.example/org.playhouse.test"}));
   EXPECT_FALSE(panel->activeSelf());
 }
 
@@ -97,7 +103,8 @@ TEST_F(Gate, OnARightAnswerOpensTheAddressAndAWrongOneOpensNothing) {
   ASSERT_TRUE(gate->open());
   tap(answerAt(gate->rightAnswer()));
   EXPECT_FALSE(panel->activeSelf());
-  EXPECT_EQ(ph::screen::openedUrls(), (std::vector<std::string>{"https://play.google.com/store/apps/details?id=org.playhouse.test"}));
+  EXPECT_EQ(ph::screen::openedUrls(),
+            (std::vector<std::string>{"https://play.google.com/store/apps/details?id=org.playhouse.test"}));
 }
 
 TEST_F(ShellTest, TheGateOnWithoutAGateInTheSceneKeepsTheAddressClosed) {

@@ -1,10 +1,9 @@
 // The shell of a play scene: the settings popup's pause, the level menu's steps, the rate prompt
 // on every third scene start, level buttons, the back key, the banner choice and the second
 // settings panel with its stored volumes.
-#include "shell_fixture.h"
-
 #include "audio/bg_sound_controller.h"
 #include "audio/sound_manager.h"
+#include "shell_fixture.h"
 
 namespace playhouse::test {
 namespace {
