@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ads/ads.h"
 #include "game/game.h"
@@ -164,6 +165,21 @@ TEST_F(ShellRun, FirstRunToTheLivingRoomAndHomeThenAReturningRunThroughTheDoor) 
   tap({x, y});
   ASSERT_TRUE(reach(1, 2)) << "the door leads through the loading screen";
   ASSERT_TRUE(reach(runtime->engine().sceneIndex("living_room_intro"), 20)) << "into the next room";
+}
+
+TEST_F(ShellRun, ADamagedSettingsFileStartsAsAFirstRunAndSaysSo) {
+  { std::ofstream(scratch.file("prefs.db")) << "not a settings file"; }
+  start();
+  play("wait 0.5\n");
+  answerConsent();
+  ASSERT_TRUE(reach(2, 4));
+  play("wait 2\n");  // the ad manager's set-up brings the menu once more
+  EXPECT_TRUE(ph::log::contains("could not be read")) << "a line in the log";
+  ph::SceneObject* notice = engine().find("privacy/first_run");
+  ASSERT_TRUE(notice && notice->activeSelf()) << "the defaults: the policy is not accepted yet";
+  EXPECT_EQ(ph::store::getString("sound_on"), "on");
+  tap(kNoticeOkay);
+  EXPECT_EQ(ph::store::getInt("first_term_policy"), 1) << "and the new file keeps what is set";
 }
 
 }  // namespace
