@@ -72,15 +72,21 @@ TEST_F(Loading, ShowsTheAdvertCaptionAndCustomBannerAsksForOneInterstitialAndOpe
   EXPECT_FALSE(plain->activeSelf());
   EXPECT_EQ(manager->statusOfCustomBanner, BannerStatus::Show);
   EXPECT_EQ(manager->statusOfBanner, BannerStatus::Hide);
-  seconds(6);
+  seconds(4.98);
   EXPECT_EQ(logged("show interstitial ads"), 1);
-  ASSERT_EQ(loads.size(), 1u);
-  EXPECT_EQ(loads[0].index, 3);
   // 0.2 a second: 0.99 after 4.95 s, full after 5 s (the first frame ran at time scale 0).
   EXPECT_NEAR(double(loggedAt("show interstitial ads")) * kDt, 4.95, 3 * kDt);
-  EXPECT_NEAR(double(openedAt()) * kDt, 5.0, 3 * kDt);
+  EXPECT_TRUE(loads.empty());
   EXPECT_TRUE(plain->activeSelf()) << "the plain caption once the advert is asked for";
-  EXPECT_EQ(manager->statusOfCustomBanner, BannerStatus::Hide) << "both banners go before the scene opens";
+  EXPECT_FALSE(advert->activeSelf());
+  seconds(1);
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].index, 3);
+  EXPECT_EQ(logged("show interstitial ads"), 1);
+  EXPECT_NEAR(double(openedAt()) * kDt, 5.0, 3 * kDt);
+  ASSERT_TRUE(MobAdsNetwork::instance) << "the manager outlives the loading screen";
+  EXPECT_EQ(MobAdsNetwork::instance->statusOfCustomBanner, BannerStatus::Hide)
+      << "both banners go before the scene opens";
 }
 
 TEST_F(Loading, AfterThePlayButtonItShowsThePlainCaptionAndNoInterstitialButDecidesTheBanner) {

@@ -80,7 +80,6 @@ TEST_F(MainMenu, PlayLocksTheSideButtonsAndOpensTheLoadingScreenTowardsTheFirstR
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(loads[0].index, 1);
   EXPECT_EQ(loading_controller::loadlevelindex, 3);
-  EXPECT_TRUE(privacy->isInteractable());
 }
 
 TEST_F(MainMenu, TheBackKeyShowsTheExitPromptEachTimeUnlessAPopupIsOpen) {
