@@ -165,6 +165,8 @@ TEST_F(ShellRun, FirstRunToTheLivingRoomAndHomeThenAReturningRunThroughTheDoor) 
   tap({x, y});
   ASSERT_TRUE(reach(1, 2)) << "the door leads through the loading screen";
   ASSERT_TRUE(reach(runtime->engine().sceneIndex("living_room_intro"), 20)) << "into the next room";
+  play("wait 1\nkey escape\n");
+  ASSERT_TRUE(reach(2, 2)) << "the back key of that room leads to the main menu";
 }
 
 TEST_F(ShellRun, ADamagedSettingsFileStartsAsAFirstRunAndSaysSo) {
