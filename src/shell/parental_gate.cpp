@@ -19,7 +19,8 @@ void ParentalGate::reflect(ph::ClassBuilder<ParentalGate>& c) {
       .validate([](const ParentalGate& g, std::vector<std::string>& problems) {
         if (!g.panel) problems.push_back("panel: no popup to show");
         if (!g.question) problems.push_back("question: no label for the sum");
-        if (g.answers.size() < 2) problems.push_back("answers: expected two or more answer buttons");
+        if (g.answers.size() < 2 || g.answers.size() > kMaxAnswers)
+          problems.push_back("answers: expected 2 to " + std::to_string(kMaxAnswers) + " answer buttons");
       });
 }
 
@@ -29,7 +30,7 @@ void ParentalGate::onStart() { shell::setActive(panel, false); }
 
 void ParentalGate::ask(const std::string& url) {
   ParentalGate* gate = instance.get();
-  if (!gate || !gate->panel || !gate->question || gate->answers.size() < 2) {
+  if (!gate || !gate->panel || !gate->question || gate->answers.size() < 2 || gate->answers.size() > kMaxAnswers) {
     ph::log::warning("shell: no parental gate in this scene; the address stays closed");
     return;
   }

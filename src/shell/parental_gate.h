@@ -17,6 +17,8 @@ namespace playhouse {
 
 class ParentalGate : public ph::Behaviour {
   PH_CLASS(ParentalGate, ph::Behaviour)
+  static constexpr std::size_t kMaxAnswers = 10;  // each wrong answer is a different number near the sum
+
   static ph::Ref<ParentalGate> instance;     // the gate of the current scene
   ph::Ref<ph::SceneObject> panel;            // the gate's popup, hidden until asked
   ph::Ref<ph::Label> question;               // "23 + 14" written in numbers

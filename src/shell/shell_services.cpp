@@ -86,7 +86,6 @@ std::vector<std::string> readSettings(const std::string& contentDir, Settings& o
   std::vector<std::string> problems;
   if (contentDir.empty()) return problems;
   const std::string file = contentDir + "/project.json";
-  std::error_code ec;
   ph::Json j;
   if (!ph::readJsonFile(file, "project.json", j).empty() || !j.is_object() || !j.contains("shell")) return problems;
   const ph::Json& s = j["shell"];
