@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/game.h"
+#include "platform/host/check.h"
 #include "platform/physics/physics.h"
 #include "shell_fixture.h"
 #include "support/scratch_dir.h"
@@ -44,6 +46,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "project.json: shell.parentalGate: expected true or false"},
         SettingsCase{R"({"shell": {"privacy": "https://x.org"}})", "project.json: shell: unknown key \"privacy\""},
         SettingsCase{R"({"shell": 3})", "project.json: shell: expected an object"}));
+
+TEST(ShellSettingsCheck, TheContentCheckNamesABadAddress) {
+  ph::test::ScratchDir dir;
+  std::filesystem::create_directories(dir.path / "scenes");
+  std::ofstream(dir.file("project.json")) << R"x({"shell": {"storePage": "javascript:alert(1)"}})x";
+  std::ofstream(dir.file("scenes.json")) << R"({"scenes": ["main_menu"]})";
+  std::ofstream(dir.file("scenes/main_menu.json"))
+      << R"({"name": "main_menu", "objects": [{"name": "menu", "components": [{"type": "Canvas"}, {"type": "main_menu_canvas_controller"}]}]})";
+  const auto problems = ph::checkContent(dir.path.string(), ph::registerGameClasses);
+  bool named = false;
+  for (const auto& p : problems) named = named || p.find("shell.storePage: expected an https://") != std::string::npos;
+  EXPECT_TRUE(named) << ::testing::PrintToString(problems);
+}
 
 class Gate : public ShellTest {
  protected:
