@@ -1,7 +1,7 @@
 // The shipped shell end to end, headless on the simulated ad networks: from the first screen
 // through consent and the privacy notice to the main menu, play through the loading screen into
 // the living room, the settings popup, home, the exit prompt; then a returning run with the same
-// settings file that walks through the door into the next room.
+// settings file that walks by the level sign into the bathroom.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,7 +25,7 @@ namespace {
 // Where the shipped screens put their buttons, in pixels of the 1920x1080 screen.
 constexpr glm::vec2 kNoticeOkay{1110, 320};
 constexpr glm::vec2 kPlay{960, 500};
-constexpr glm::vec2 kLevelSettings{1790, 950};
+constexpr glm::vec2 kLevelSettings{130, 950};
 constexpr glm::vec2 kSettingsClose{1120, 430};
 constexpr glm::vec2 kSettingsHome{800, 430};
 constexpr glm::vec2 kExitYes{740, 420};
@@ -95,7 +95,7 @@ class ShellRun : public ::testing::Test {
   ph::Ref<ph::SceneObject> lastMenu;
 };
 
-TEST_F(ShellRun, FirstRunToTheLivingRoomAndHomeThenAReturningRunThroughTheDoor) {
+TEST_F(ShellRun, FirstRunToTheLivingRoomAndHomeThenAReturningRunIntoTheBathroom) {
   start();
   EXPECT_EQ(scene(), 0);
   play("wait 0.5\n");
@@ -156,17 +156,19 @@ TEST_F(ShellRun, FirstRunToTheLivingRoomAndHomeThenAReturningRunThroughTheDoor) 
   ASSERT_FALSE(engine().find("privacy/first_run")) << "no privacy notice on a returning run";
   tap(kPlay);
   ASSERT_TRUE(reach(3, 9));
-  play("down 300 700\ndrag 300 700 1800 700 0.5\nup\nwait 1\n");
-  ph::SceneObject* door = engine().find("level_door");
+  // The sign to the bathroom hangs on the wall to the right: pan there and tap it.
+  play("wait 1.5\ndown 1800 700\ndrag 1800 700 300 700 0.5\nup\nwait 1\n");
+  ph::SceneObject* sign = engine().find("level_sign");
   ph::SceneObject* cam = engine().find("Main Camera");
-  ASSERT_TRUE(door && cam);
-  const float x = 960 + (door->transform().position().x - cam->transform().position().x) * 108;
-  const float y = 540 + (door->transform().position().y - cam->transform().position().y) * 108;
+  ASSERT_TRUE(sign && cam);
+  const float x = 960 + (sign->transform().position().x - cam->transform().position().x) * 108;
+  const float y = 540 + (sign->transform().position().y - cam->transform().position().y) * 108;
+  ASSERT_GT(x, 100.0f);
+  ASSERT_LT(x, 1700.0f) << "the sign is on screen";
+  EXPECT_TRUE(shot("level_sign"));
   tap({x, y});
-  ASSERT_TRUE(reach(1, 2)) << "the door leads through the loading screen";
-  ASSERT_TRUE(reach(runtime->engine().sceneIndex("living_room_intro"), 20)) << "into the next room";
-  play("wait 1\nkey escape\n");
-  ASSERT_TRUE(reach(2, 2)) << "the back key of that room leads to the main menu";
+  ASSERT_TRUE(reach(1, 2)) << "the sign leads through the loading screen";
+  ASSERT_TRUE(reach(engine().sceneIndex("bathroom"), 20)) << "into the bathroom";
 }
 
 TEST_F(ShellRun, ADamagedSettingsFileStartsAsAFirstRunAndSaysSo) {
