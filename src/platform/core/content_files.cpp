@@ -159,7 +159,7 @@ std::string ContentLoader::loadProject(Engine& engine) const {
       else if (!std::isfinite(p.gravity.x) || !std::isfinite(p.gravity.y) || std::abs(p.gravity.x) > kMaxPosition ||
                std::abs(p.gravity.y) > kMaxPosition)
         problems.push_back(lab + ": gravity: expected numbers from -1e6 to 1e6");
-    } else if (k != "ads") {  // "ads": the ad networks' settings, read by the ad service
+    } else if (k != "ads" && k != "shell") {  // read by the ad service and by the shell
       problems.push_back(lab + ": unknown key \"" + k + "\"");
     }
   }

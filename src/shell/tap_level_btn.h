@@ -1,0 +1,17 @@
+#pragma once
+// A door or sign in a play scene that leads to another play scene when tapped: once, and not
+// through a user-interface control or while a popup holds the game.
+#include "platform/core/core.h"
+
+namespace playhouse {
+
+class Tap_level_btn : public ph::Behaviour {
+  PH_CLASS(Tap_level_btn, ph::Behaviour)
+  int scenetoload = 3;  // build index of the scene this object leads to
+
+  void delay();  // timed: the scene through the loading screen
+
+  void onPointerDown() override;
+};
+
+}  // namespace playhouse
