@@ -51,7 +51,14 @@ void Game_level_menu_controller::onStart() {
 }
 
 void Game_level_menu_controller::update() {
-  if (ph::input::getKeyDown(ph::Key::R)) shell::loadScene(kRScene);
+  if (ph::input::getKeyDown(ph::Key::R)) {
+    // Until the room behind the R key is built, the key does nothing: an empty scene would leave
+    // the child nowhere.
+    if (shell::sceneHasFile(kRScene))
+      shell::loadScene(kRScene);
+    else
+      ph::log::info("Game_level_menu_controller: scene " + std::to_string(kRScene) + " has no file yet; the R key waits for it");
+  }
 }
 
 void Game_level_menu_controller::clicksetting() { shell::setTimeScale(0); }

@@ -7,6 +7,7 @@
 #include "audio/sound_controller.h"
 #include "platform/audio/audio.h"
 #include "platform/core/content_files.h"
+#include "platform/core/files.h"
 #include "platform/core/statics.h"
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
@@ -22,6 +23,12 @@ void loadThroughLoading(int index) {
 }
 
 void loadScene(int index) { (void)ph::Engine::get().loadScene(index); }  // a bad index is logged by the engine
+
+bool sceneHasFile(int index) {
+  const auto& list = ph::Engine::get().buildList();
+  if (index < 0 || index >= int(list.size())) return false;
+  return ph::files::kind(ph::contentDir() + "/scenes/" + list[std::size_t(index)] + ".json") == ph::files::Kind::File;
+}
 
 void setTimeScale(float scale) { ph::Engine::get().time().timeScale = scale; }
 

@@ -27,6 +27,9 @@ constexpr int kClick = 42;
 // Stores `index` in loading_controller.loadlevelindex and loads the loading screen.
 void loadThroughLoading(int index);
 void loadScene(int index);  // directly, at the end of this frame
+// Whether the build list's scene `index` has its file in the content folder (a room still to come
+// has only its name).
+bool sceneHasFile(int index);
 void setTimeScale(float scale);
 
 void playSound(int n);  // the scene's numbered sound n, through sound_controller (nothing without one)

@@ -1,9 +1,13 @@
 // The shell of a play scene: the settings popup's pause, the level menu's steps, the rate prompt
 // on every third scene start, level buttons, the back key, the banner choice and the second
 // settings panel with its stored volumes.
+#include <filesystem>
+#include <fstream>
+
 #include "audio/bg_sound_controller.h"
 #include "audio/sound_manager.h"
 #include "shell_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace playhouse::test {
 namespace {
@@ -156,9 +160,19 @@ TEST_F(LevelSettings, HomegoResumesAndGoesHomeThroughTheLoadingScreen) {
   EXPECT_EQ(loading_controller::loadlevelindex, 2);
 }
 
-TEST_F(LevelSettings, TheRKeyOpensSceneSixDirectly) {
+// The R key opens scene 6 directly once its file exists; until then it does nothing, instead of
+// leaving the child in an empty scene.
+TEST_F(LevelSettings, TheRKeyOpensSceneSixDirectlyOnceItsFileExists) {
+  const std::string before = ph::contentDir();
+  ph::test::ScratchDir content;
+  ph::setContentDir(content.path.string());
   frames();
   key(ph::Key::R);
+  EXPECT_TRUE(loads.empty());
+  std::filesystem::create_directories(content.path / "scenes");
+  std::ofstream(content.path / "scenes" / "playground.json") << R"({"name": "playground", "objects": []})";
+  key(ph::Key::R);
+  ph::setContentDir(before);
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(loads[0].index, 6);
 }
