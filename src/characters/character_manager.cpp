@@ -277,16 +277,7 @@ void CharacterManager::DetectNearestGround(bool onGround) {
         return;
       }
   }
-  Transform* chosen = nullptr;
-  float best = 100.0f;
-  for (Collider* hit : physicsRaycastAll(glm::vec2(p), glm::vec2(0.0f, -1.0f))) {
-    if (!hit->object().compareTag("Ground")) continue;
-    const float d = glm::distance(p, hit->transform().position());
-    if (d < best) {
-      best = d;
-      chosen = &hit->transform();
-    }
-  }
+  Transform* chosen = nearestGroundBelow(p);
   if (!chosen) {
     ResetMyCharacter();
     ItemMover::stop = false;

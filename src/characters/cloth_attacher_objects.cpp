@@ -260,16 +260,7 @@ void ClothAttacherObjects::DetectNearestGround(bool onGround) {
         ItemMover::stop = false;
         return;
       }
-  Transform* chosen = nullptr;
-  float best = 100.0f;
-  for (Collider* hit : physicsRaycastAll(glm::vec2(p), glm::vec2(0.0f, -1.0f))) {
-    if (!hit->object().compareTag("Ground")) continue;
-    const float d = glm::distance(p, hit->transform().position());
-    if (d < best) {
-      best = d;
-      chosen = &hit->transform();
-    }
-  }
+  Transform* chosen = nearestGroundBelow(p);
   Fold();
   if (!chosen) {
     // Left in the air it would stay on the drag layer, where no finger can pick it again.

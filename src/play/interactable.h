@@ -117,6 +117,9 @@ class Interactable : public ph::Behaviour {
  protected:
   int FindNearestAvailableChildPointInArea(int Index);  // a point index of that entry's area, or -1
   void PlayARandomPlaceOrItemSound(const std::vector<std::string>& clips, bool isLoop, ph::AudioSource* source);
+  // The ground search's choice: the "Ground" hit of a ray straight down from `from` whose pivot
+  // (the floor line) is nearest, within 100 units; null when there is none.
+  static ph::Transform* nearestGroundBelow(const glm::vec3& from);
 
  private:
   // The four placements of the drop decision.

@@ -262,6 +262,20 @@ int Interactable::FindNearestAvailableChildPointInArea(int Index) {
   return result;
 }
 
+Transform* Interactable::nearestGroundBelow(const glm::vec3& from) {
+  Transform* chosen = nullptr;
+  float best = 100.0f;
+  for (Collider* hit : physicsRaycastAll(glm::vec2(from), glm::vec2(0.0f, -1.0f))) {
+    if (!hit->object().compareTag("Ground")) continue;
+    const float d = glm::distance(from, hit->transform().position());
+    if (d < best) {
+      best = d;
+      chosen = &hit->transform();
+    }
+  }
+  return chosen;
+}
+
 void Interactable::DetectNearestGround(bool onGround) {
   const glm::vec3 p = transform().position();
   if (onGround) {
@@ -274,16 +288,7 @@ void Interactable::DetectNearestGround(bool onGround) {
     DetectNearestGround(false);
     return;
   }
-  Transform* chosen = nullptr;
-  float best = 100.0f;
-  for (Collider* hit : physicsRaycastAll(glm::vec2(p), glm::vec2(0.0f, -1.0f))) {
-    if (!hit->object().compareTag("Ground")) continue;
-    const float d = glm::distance(p, hit->transform().position());
-    if (d < best) {
-      best = d;
-      chosen = &hit->transform();
-    }
-  }
+  Transform* chosen = nearestGroundBelow(p);
   if (!chosen) {
     // Left as it is, the object would stay on the drag layer, where no finger can pick it again.
     flyBack(*this);
