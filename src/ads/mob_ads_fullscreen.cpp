@@ -65,21 +65,24 @@ void MobAdsNetwork::RequestInterstitial1() {
 }
 
 void MobAdsNetwork::CheckinterstitialStatus(const std::shared_ptr<ph::InterstitialAd>& ad) {
-  if (!ad) return;
+  if (ad) watchOpening(*ad, "Interstitial opened.", "Interstitial failed with error : ");
+}
+
+void MobAdsNetwork::watchOpening(ph::FullScreenAd& ad, const char* openedLine, const char* failedLine) {
   ph::Ref<MobAdsNetwork> self(this);
-  ad->opened.remove(this, &kOpened);
-  ad->opened.add(this, &kOpened, [self] {
+  ad.opened.remove(this, &kOpened);
+  ad.opened.add(this, &kOpened, [self, openedLine] {
     if (MobAdsNetwork* m = self.get()) {
       m->isAdRunning = true;
-      ph::log::info("Interstitial opened.");
+      ph::log::info(openedLine);
     }
   });
-  ad->failedToOpen.remove(this, &kFailed);
-  ad->failedToOpen.add(this, &kFailed, [self](ph::AdError e) {
+  ad.failedToOpen.remove(this, &kFailed);
+  ad.failedToOpen.add(this, &kFailed, [self, failedLine](ph::AdError e) {
     if (MobAdsNetwork* m = self.get()) {
       m->isAdRunning = false;
       m->onScreen_.reset();
-      ph::log::error("Interstitial failed with error : " + e.message);
+      ph::log::error(failedLine + e.message);
     }
   });
 }
@@ -145,23 +148,7 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
 }
 
 void MobAdsNetwork::CheckRewardAdStatus(const std::shared_ptr<ph::RewardedAd>& ad) {
-  if (!ad) return;
-  ph::Ref<MobAdsNetwork> self(this);
-  ad->opened.remove(this, &kOpened);
-  ad->opened.add(this, &kOpened, [self] {
-    if (MobAdsNetwork* m = self.get()) {
-      m->isAdRunning = true;
-      ph::log::info("Rewarded opened.");
-    }
-  });
-  ad->failedToOpen.remove(this, &kFailed);
-  ad->failedToOpen.add(this, &kFailed, [self](ph::AdError e) {
-    if (MobAdsNetwork* m = self.get()) {
-      m->isAdRunning = false;
-      m->onScreen_.reset();
-      ph::log::error("Rewarded failed  with error : " + e.message);
-    }
-  });
+  if (ad) watchOpening(*ad, "Rewarded opened.", "Rewarded failed  with error : ");
 }
 
 void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail) {

@@ -120,6 +120,9 @@ class MobAdsNetwork : public ph::Behaviour {
   // Replaces the held advert of a kind: destroys it unless it is on screen, where it stays until it closes.
   template <class Ad>
   void forget(std::shared_ptr<Ad>& held);
+  // The opened and failed-to-open handlers of a full-screen advert about to show, with their log
+  // lines; keyed, so a second show does not add them twice.
+  void watchOpening(ph::FullScreenAd& ad, const char* openedLine, const char* failedLine);
 
   std::shared_ptr<Listener> listener_;  // the second network's listener; held weakly by the network
   // The full-screen advert asked to show, kept until it closes or fails to open: a set-up that
