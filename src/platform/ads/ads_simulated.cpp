@@ -248,35 +248,30 @@ class SimPrimary final : public PrimaryNetwork {
 void SimState::toFrame(std::function<void()> step) { (primary ? primary->hub() : hub)->queue.post(std::move(step)); }
 void SimState::note(const std::string& text) { (primary ? primary->hub() : hub)->event(text); }
 
-// The three full-screen kinds with their show calls.
-class SimInterstitialAd final : public InterstitialAd, public SimFullScreen {
+// The three full-screen kinds: one simulation each, differing only in their show calls.
+template <class Kind>
+class SimAd : public Kind, public SimFullScreen {
  public:
   using SimFullScreen::SimFullScreen;
   FullScreenAd& ad() override { return *this; }
   const FullScreenAd& ad() const override { return *this; }
-  void post(std::function<void()> step) override { deliver(std::move(step)); }
+  void post(std::function<void()> step) override { this->deliver(std::move(step)); }
   bool canShowAd() const override { return ready(); }
   std::string responseInfo() const override { return "{\"network\": \"simulated\"}"; }
+};
+class SimInterstitialAd final : public SimAd<InterstitialAd> {
+ public:
+  using SimAd::SimAd;
   void show() override { begin({}); }
 };
-class SimRewardedAd final : public RewardedAd, public SimFullScreen {
+class SimRewardedAd final : public SimAd<RewardedAd> {
  public:
-  using SimFullScreen::SimFullScreen;
-  FullScreenAd& ad() override { return *this; }
-  const FullScreenAd& ad() const override { return *this; }
-  void post(std::function<void()> step) override { deliver(std::move(step)); }
-  bool canShowAd() const override { return ready(); }
-  std::string responseInfo() const override { return "{\"network\": \"simulated\"}"; }
+  using SimAd::SimAd;
   void show(std::function<void(Reward)> onReward) override { begin(std::move(onReward)); }
 };
-class SimAppOpenAd final : public AppOpenAd, public SimFullScreen {
+class SimAppOpenAd final : public SimAd<AppOpenAd> {
  public:
-  using SimFullScreen::SimFullScreen;
-  FullScreenAd& ad() override { return *this; }
-  const FullScreenAd& ad() const override { return *this; }
-  void post(std::function<void()> step) override { deliver(std::move(step)); }
-  bool canShowAd() const override { return ready(); }
-  std::string responseInfo() const override { return "{\"network\": \"simulated\"}"; }
+  using SimAd::SimAd;
   void show() override { begin({}); }
 };
 
