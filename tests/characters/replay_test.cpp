@@ -7,58 +7,25 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/host/headless.h"
-#include "play/play_fixture.h"
-#include "support/scratch_dir.h"
+#include "play/replay_suite.h"
 
 namespace playhouse::test {
 namespace {
 
 // Plays one scene with one script once for the whole suite; the cases read its dumps.
-class SceneReplay : public ::testing::Test {
+class SceneReplay : public ReplaySuite<SceneReplay> {
  protected:
   static void play(const char* scene, const char* script) {
-    scratch_ = new ph::test::ScratchDir;
-    RunOptions o;
-    o.runtime.contentDir = PH_CONTENT_DIR;
-    o.runtime.prefsFile = (scratch_->path / "prefs.db").string();
-    o.scene = scene;
-    o.script = std::string(PH_TEST_DIR) + "/characters/fixtures/" + script;
-    o.dump = (scratch_->path / "end.json").string();
-    o.shots = scratch_->path.string();
-    status_ = runHeadless(o, registerGame);
+    ReplaySuite::play(scene, std::string(PH_TEST_DIR) + "/characters/fixtures/" + script);
   }
-  static void TearDownTestSuite() {
-    delete scratch_;
-    scratch_ = nullptr;
-  }
-  void SetUp() override { ASSERT_EQ(status_, 0); }
-
-  static Json dump(const std::string& name) {
-    std::ifstream in(scratch_->path / (name + ".json"));
-    return in.good() ? Json::parse(in) : Json();
-  }
-  // The one object whose path ends in /NAME, or null.
-  static const Json* named(const Json& dump, const std::string& name) {
-    for (const Json& o : dump["objects"]) {
-      const std::string p = o["path"];
-      if (p.size() > name.size() && p.compare(p.size() - name.size() - 1, std::string::npos, "/" + name) == 0)
-        return &o;
-    }
-    return nullptr;
-  }
+  static const Json* named(const Json& dump, const std::string& name) { return objectNamed(dump, name); }
   static std::string stateOf(const Json& dump, const std::string& path) {
     for (const Json& p : dump["animation"])
       if (p["path"] == path) return p["state"];
     return "";
   }
 
-  static ph::test::ScratchDir* scratch_;
-  static int status_;
 };
-
-ph::test::ScratchDir* SceneReplay::scratch_ = nullptr;
-int SceneReplay::status_ = -1;
 
 class BedroomReplay : public SceneReplay {
  protected:

@@ -9,6 +9,7 @@
 
 #include "platform/host/headless.h"
 #include "play_fixture.h"
+#include "replay_suite.h"
 #include "support/scratch_dir.h"
 
 namespace playhouse::test {
@@ -77,37 +78,14 @@ TEST(LivingRoomReplay, ItemsEndOnTheirSpots) {
 // Toys in the living room, played from tests/play/fixtures/living_room_toys.txt: the toy box keeps
 // the ball, the teddy stays in the figure's hand through every pose, the put-away mat sends the
 // duck home.
-class LivingRoomToys : public ::testing::Test {
+class LivingRoomToys : public ReplaySuite<LivingRoomToys> {
  protected:
-  static void SetUpTestSuite() {
-    scratch_ = new ph::test::ScratchDir;
-    RunOptions o;
-    o.runtime.contentDir = PH_CONTENT_DIR;
-    o.runtime.prefsFile = (scratch_->path / "prefs.db").string();
-    o.scene = "living_room";
-    o.script = std::string(PH_TEST_DIR) + "/play/fixtures/living_room_toys.txt";
-    o.dump = (scratch_->path / "end.json").string();
-    o.shots = scratch_->path.string();
-    status_ = runHeadless(o, registerGame);
-  }
-  static void TearDownTestSuite() {
-    delete scratch_;
-    scratch_ = nullptr;
-  }
-  void SetUp() override { ASSERT_EQ(status_, 0); }
-
-  static Json dump(const std::string& name) {
-    std::ifstream in(scratch_->path / (name + ".json"));
-    return in.good() ? Json::parse(in) : Json();
-  }
+  static void SetUpTestSuite() { play("living_room", std::string(PH_TEST_DIR) + "/play/fixtures/living_room_toys.txt"); }
   // The one object whose path ends in /NAME.
   static const Json& named(const Json& dump, const std::string& name) {
     static const Json none;
-    for (const Json& o : dump["objects"]) {
-      const std::string p = o["path"];
-      if (p.size() > name.size() && p.compare(p.size() - name.size() - 1, std::string::npos, "/" + name) == 0) return o;
-    }
-    return none;
+    const Json* o = objectNamed(dump, name);
+    return o ? *o : none;
   }
   static std::string figureState(const Json& dump) {
     for (const Json& p : dump["animation"])
@@ -115,11 +93,7 @@ class LivingRoomToys : public ::testing::Test {
     return "";
   }
 
-  static ph::test::ScratchDir* scratch_;
-  static int status_;
 };
-ph::test::ScratchDir* LivingRoomToys::scratch_ = nullptr;
-int LivingRoomToys::status_ = -1;
 
 TEST_F(LivingRoomToys, TheToyBoxKeepsTheBall) {
   for (const char* when : {"ball_in_box", "end"}) {  // just put in, and seconds later
