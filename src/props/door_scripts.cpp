@@ -11,15 +11,13 @@
 #include "platform/core/files.h"
 #include "platform/render/render.h"
 #include "props/splash_controller.h"
+#include "props/props_services.h"
 
 namespace playhouse {
 
 namespace {
 
-void playEffect(const std::string& clip) {
-  if (clip.empty()) return;
-  if (SoundManager* s = SoundManager::instance.get()) s->PlayEffect(clip);
-}
+using props::playEffect;
 
 void setActive(const ph::Ref<ph::SceneObject>& o, bool on) {
   if (ph::SceneObject* obj = o.get()) obj->setActive(on);

@@ -14,6 +14,7 @@
 #include "props/area_lock.h"
 #include "props/door_scripts.h"
 #include "props/splash_controller.h"
+#include "props/props_services.h"
 
 namespace playhouse {
 
@@ -23,10 +24,7 @@ constexpr float kDoorTapLock = 1.25f;  // a door tap cannot be repeated sooner
 constexpr float kUnlockDelay = 0.1f;   // the contents are freed this long after the doors begin to open
 constexpr float kReadyDelay = 2.0f;    // the lift hears no tap this long after it is enabled
 
-void playEffect(const std::string& clip) {
-  if (clip.empty()) return;
-  if (SoundManager* s = SoundManager::instance.get()) s->PlayEffect(clip);
-}
+using props::playEffect;
 
 void playState(ph::SceneObject& o, const ph::AnimationClipRef& clip) {
   if (auto* player = o.getComponent<ph::AnimationPlayer>()) player->play(clip.name);

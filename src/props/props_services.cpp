@@ -35,6 +35,7 @@ void setCameraStop(bool on) { CameraController::stop = on; }
 void setPickStop(bool on) { ItemMover::stop = on; }
 
 void playEffect(const std::string& clip) {
+  if (clip.empty()) return;
   if (SoundManager* s = SoundManager::instance.get()) s->PlayEffect(clip);
 }
 
