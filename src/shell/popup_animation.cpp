@@ -28,7 +28,17 @@ void Popup_animation::onDisable() {
 }
 
 void Popup_animation::update() {
-  if (ph::input::getKeyDown(ph::Key::Space)) End_animation();
+  if (!ph::input::getKeyDown(ph::Key::Space)) return;
+  // The settings popup holds the touch, the pause and the sounds: the space key closes it the
+  // way its close button does, or every later touch would stay blocked.
+  ph::SceneObject* popup = object().parentObject();
+  ph::SceneObject* holder = popup ? popup->parentObject() : nullptr;
+  if (SettingPopup2* settings = holder ? holder->getComponent<SettingPopup2>() : nullptr;
+      settings && SettingPopup2::checksetingisopem) {
+    settings->closepopup();
+    return;
+  }
+  End_animation();
 }
 
 void Popup_animation::End_animation() {

@@ -100,6 +100,26 @@ TEST_F(LevelSettings, OpeningStopsGameTimeAndEverySoundButTheMusicAndTheClickAnd
   EXPECT_TRUE(settingsButton->isInteractable());
 }
 
+// The space key closes the popup as its close button does: the touch, the pause and the sounds
+// come back, so the next touch in the room is not blocked.
+TEST_F(LevelSettings, TheSpaceKeyClosesTheSettingsPopupAndFreesTheTouch) {
+  frames(2);
+  other->play();
+  tap({1790, 950});
+  seconds(0.3);
+  ASSERT_TRUE(Game_level_menu_controller::check_pause_is_true);
+  key(ph::Key::Space);
+  EXPECT_FALSE(GameManager::Instance().ForUI);
+  EXPECT_FALSE(GameManager::Instance().ForMiniGame);
+  EXPECT_FALSE(Game_level_menu_controller::check_pause_is_true);
+  EXPECT_FALSE(ph::audio::masterPause());
+  EXPECT_FALSE(voice("/tap_sound")->paused);
+  EXPECT_EQ(timeScale(), 1.0f);
+  seconds(0.6);
+  EXPECT_FALSE(popup->activeSelf());
+  EXPECT_TRUE(settingsButton->isInteractable());
+}
+
 TEST_F(LevelSettings, TheSettingsButtonEndsAtScaleOnePointTwo) {
   frames(2);
   tap({1790, 950});
