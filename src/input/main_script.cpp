@@ -1,5 +1,7 @@
 #include "input/main_script.h"
 
+#include "input/game_manager.h"
+#include "input/shared_flags.h"
 #include "platform/core/codec.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
@@ -45,6 +47,17 @@ void MainScript::onCreate() {
 }
 
 void MainScript::onStart() { ph::input::setMultiTouchEnabled(multiTouch); }
+
+// The room goes, and with it every touch, popup and ride that held the game: a room left by the
+// back key with a popup open, or during a lift ride, would otherwise leave the next screens
+// frozen and every touch in them blocked, with nothing there to clear it.
+void MainScript::onDestroy() {
+  GameManager& gm = GameManager::Instance();
+  gm.ForUI = false;
+  gm.ForMiniGame = false;
+  shared_flags::levelMenuPause = false;
+  ph::Engine::get().time().timeScale = 1;
+}
 
 void MainScript::update() {
   if (ph::input::touchCount() == 0) return;

@@ -25,6 +25,7 @@ class MainScript : public ph::Behaviour {
   void onCreate() override;
   void onStart() override;
   void update() override;
+  void onDestroy() override;
 };
 
 }  // namespace playhouse

@@ -62,6 +62,13 @@ void ItemMover::onDisable() {
   MainScript::OnMouseEnded.remove(this, &ItemMover::OnTouchEnded);
 }
 
+// The dragger goes with its scene. A press held while the scene was left can no longer end in
+// it, so the flags that press raised are cleared here, not by the next room's first touch.
+void ItemMover::onDestroy() {
+  stop = false;
+  setCameraStop(false);
+}
+
 glm::vec3 ItemMover::toWorld(glm::vec3 screen) const {
   if (Camera* cam = myCamera.get()) return cam->screenToWorld(screen);
   return screenToWorld(screen);

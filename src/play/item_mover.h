@@ -41,6 +41,7 @@ class ItemMover : public ph::Behaviour {
   void onStart() override;
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override;
   void onAppPause(bool paused) override;
 
   void OnTouchBegin(glm::vec3 screenPosition);           // picks; also called by generators handing out an object

@@ -34,7 +34,7 @@ void Popup_animation::update() {
   ph::SceneObject* popup = object().parentObject();
   ph::SceneObject* holder = popup ? popup->parentObject() : nullptr;
   if (SettingPopup2* settings = holder ? holder->getComponent<SettingPopup2>() : nullptr;
-      settings && SettingPopup2::checksetingisopem) {
+      settings && settings->holdsTheGame()) {
     settings->closepopup();
     return;
   }

@@ -54,6 +54,11 @@ void SettingPopup2::reflect(ph::ClassBuilder<SettingPopup2>& c) {
 
 void SettingPopup2::onStart() { scene = ph::Engine::get().currentScene().index; }
 
+// Left with the popup open (the back key): the sounds it paused play again in the next screen.
+void SettingPopup2::onDestroy() {
+  if (paused_) shell::setMasterPause(false);
+}
+
 void SettingPopup2::openpopuop() {
   touchFlags(true);
   if (ph::Button* b = stbtn.get()) {
@@ -76,6 +81,7 @@ void SettingPopup2::delay() {
   shell::setActive(SettingPanelPopup, true);
   Game_level_menu_controller::check_pause_is_true = true;
   checksetingisopem = true;
+  paused_ = true;
 }
 
 void SettingPopup2::closepopup() {
@@ -90,6 +96,7 @@ void SettingPopup2::closepopup() {
   shell::setMasterPause(false);
   shell::playSound(shell::kClick);
   Game_level_menu_controller::check_pause_is_true = false;
+  paused_ = false;
 }
 
 void SettingPopup2::home() {
@@ -102,6 +109,7 @@ void SettingPopup2::home() {
   shell::playSound(shell::kClick);
   Game_level_menu_controller::check_pause_is_true = false;
   checksetingisopem = false;
+  paused_ = false;
   invoke("loadscene", 0.3f);
 }
 

@@ -26,8 +26,13 @@ class SettingPopup2 : public ph::Behaviour {
   void delay();      // timed: the pause itself
   void loadscene();  // timed: the main menu through the loading screen
   void resall() {}
+  bool holdsTheGame() const { return paused_; }  // open: time, sounds and touch are held
 
   void onStart() override;
+  void onDestroy() override;
+
+ private:
+  bool paused_ = false;
 };
 
 }  // namespace playhouse

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "input/shared_flags.h"
 #include "platform/core/statics.h"
 #include "support/hub_fixture.h"
 
@@ -160,6 +161,22 @@ TEST_F(TouchHub, AHubWithoutBackgroundKeepsTheLastHalfHeight) {
   frames();
   EXPECT_FLOAT_EQ(MainScript::maxHeightFromCenter, 4.0f);
   EXPECT_TRUE(ph::log::contains("MainScript: no background sprite"));
+}
+
+// A room left with its settings popup open (the back key) or during a lift ride: the touch, the
+// pause and the frozen time do not follow into the next screen, which has nothing to clear them.
+TEST_F(TouchHub, TheRoomsHeldFlagsAndFrozenTimeEndWithItsHub) {
+  frames();
+  GameManager::Instance().ForUI = true;
+  GameManager::Instance().ForMiniGame = true;
+  shared_flags::levelMenuPause = true;
+  engine.time().timeScale = 0;
+  engine.destroy(*hubObject);
+  frames();
+  EXPECT_FALSE(GameManager::Instance().ForUI);
+  EXPECT_FALSE(GameManager::Instance().ForMiniGame);
+  EXPECT_FALSE(shared_flags::levelMenuPause);
+  EXPECT_EQ(engine.time().timeScale, 1.0f);
 }
 
 TEST(GameManagerFlags, InstanceIsOneObjectAcrossSceneLoads) {

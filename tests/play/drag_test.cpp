@@ -163,6 +163,19 @@ TEST_F(DragTest, ATouchThatEndsWithNothingHeldStillClearsTheFlags) {
   EXPECT_FALSE(CameraController::stop);
 }
 
+// A room left while a finger still holds a prop: the flags of that press do not follow the child
+// into the next room, where its first press would pick nothing and the camera would not pan.
+TEST_F(DragTest, LeavingTheRoomWithAFingerDownClearsTheFlagsOfThatPress) {
+  frames(1);
+  press({5, 3});
+  ItemMover::stop = true;
+  CameraController::stop = true;
+  engine().destroy(*camera_);
+  frames(1);
+  EXPECT_FALSE(ItemMover::stop);
+  EXPECT_FALSE(CameraController::stop);
+}
+
 TEST_F(DragTest, CarriedObjectStaysWithinHalfTheBackgroundAroundTheCamera) {
   Interactable& toy = item("toy", {0, 0});
   frames(1);

@@ -120,6 +120,16 @@ TEST_F(LevelSettings, TheSpaceKeyClosesTheSettingsPopupAndFreesTheTouch) {
   EXPECT_TRUE(settingsButton->isInteractable());
 }
 
+TEST_F(LevelSettings, ARoomLeftWithThePopupOpenGivesTheSoundsBack) {
+  frames(2);
+  tap({1790, 950});
+  seconds(0.3);
+  ASSERT_TRUE(ph::audio::masterPause());
+  engine.destroy(*holder);
+  frames(1);
+  EXPECT_FALSE(ph::audio::masterPause());
+}
+
 TEST_F(LevelSettings, TheSettingsButtonEndsAtScaleOnePointTwo) {
   frames(2);
   tap({1790, 950});
