@@ -348,10 +348,12 @@ def check_dump(dump):
     bounds = room_bounds(dump)
     if bounds:
         # Outside means no part of the object's collider is in the room: the finger that carries it
-        # may reach the screen's edge, and the object its pick offset further.
+        # may reach the screen's edge, and the object its pick offset further. The object still held
+        # (a popup froze time before its release ran) follows the finger wherever it went.
+        held = dump.get("statics", {}).get("ItemMover.selectedItem")
         for o in dump["objects"]:
             comps = o.get("components", {})
-            if not o.get("active") or "Interactable" not in comps:
+            if not o.get("active") or "Interactable" not in comps or o["path"] == held:
                 continue
             x, y = o["position"][0], o["position"][1]
             size = (comps.get("BoxCollider") or {}).get("size", [0, 0])
