@@ -12,6 +12,14 @@ void registerScenesClasses() {
   ph::registerClass<door_open_close>();
   ph::registerClass<Tap_Able_items>();
   ph::registerClass<playparticles_pl>();
+  ph::registerClass<jumping_jacks>();
+  ph::registerClass<set_off_sitting_collider>();
+  ph::registerClass<see_saw>();
+  ph::registerClass<set_2>();
+  ph::registerClass<bed_particel>();
+  ph::registerClass<play_eating_particles>();
+  ph::registerClass<tap_for_tries>();
+  ph::registerClass<check_apples_parret>();
   ph::Statics::add("Tap_object_kitchen.fire_is_playing", &Tap_object_kitchen::fire_is_playing);
   ph::Statics::add("Check_cooker.Im_on_fire", &Check_cooker::Im_on_fire);
   ph::Statics::add("pressure_cooker_checker.led_is_off", &pressure_cooker_checker::led_is_off);
