@@ -363,7 +363,7 @@ TEST_F(ToysTest, AChildSittingOnTheHiddenLandingStaysInSight) {
   SceneObject& sam = kid("sam");
   SceneObject& zara = kid("zara");
   SceneObject& landing = find("/toys/slide/slide_end");
-  carryKid(sam, {20.2f, -1.0f});
+  carryKid(sam, {20.2f, -0.4f});
   ASSERT_TRUE(holds(find("/toys/slide/slide_end_point"), sam));
   carryKid(zara, kLadder);
   EXPECT_FALSE(landing.activeSelf());
