@@ -331,6 +331,24 @@ TEST_F(ToysTest, SeatWhoseCountStaysAboveZeroStillOpensWhenTheSitterLeaves) {
   EXPECT_EQ(bench.count, 0);
 }
 
+TEST_F(ToysTest, ContentRulesAskForSixSeatPointsAndTwoSeatsUnderTheSeeSaw) {
+  auto problemsOf = [](const Component& c) {
+    std::vector<std::string> problems;
+    c.classInfo().validateAll(c, problems);
+    return problems;
+  };
+  auto& bench = component<set_off_sitting_collider>("/toys/bench");
+  auto& seesaw = component<see_saw>("/toys/see_saw");
+  EXPECT_TRUE(problemsOf(bench).empty());
+  EXPECT_TRUE(problemsOf(seesaw).empty());
+
+  bench.obje_chairs.pop_back();
+  EXPECT_EQ(problemsOf(bench), std::vector<std::string>{"obje_chairs: a seat needs at least six seat points, got 5"});
+  find("/toys/see_saw/seat_right").transform().setParent(nullptr);
+  EXPECT_EQ(problemsOf(seesaw),
+            std::vector<std::string>{"child 1 must be a seat with a set_off_sitting_collider"});
+}
+
 // ---- hidden areas ----
 
 struct SpotCase {
