@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -207,11 +208,15 @@ TEST_P(MoverTest, StartsAFifthOfASecondAfterAChildArrivesMovesItAndStopsAtOnceWh
 
 INSTANTIATE_TEST_SUITE_P(
     EveryMover, MoverTest,
-    ::testing::Values(MoverCase{"trampoline", kTrampoline, "/toys/trampoline/mat_area/point0",
-                                {"/toys/trampoline/mat_area/point0", "/toys/trampoline/mat"}, 61},
-                      MoverCase{"jumping_machine", kMachine, "/toys/jumping_machine/platform/area/point0",
-                                {"/toys/jumping_machine"}, 36},
-                      MoverCase{"slide", kSlideTop, "/toys/slide/top/point0", {"/toys/slide/top/point0"}, 62}),
+    ::testing::Values(
+        MoverCase{"trampoline",
+                  kTrampoline,
+                  "/toys/trampoline/mat_area/point0",
+                  {"/toys/trampoline/mat_area/point0", "/toys/trampoline/mat"},
+                  61},
+        MoverCase{
+            "jumping_machine", kMachine, "/toys/jumping_machine/platform/area/point0", {"/toys/jumping_machine"}, 36},
+        MoverCase{"slide", kSlideTop, "/toys/slide/top/point0", {"/toys/slide/top/point0"}, 62}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToysTest, AChildGoneBeforeTheStartLeavesTheTrampolineStill) {
@@ -345,8 +350,7 @@ TEST_F(ToysTest, ContentRulesAskForSixSeatPointsAndTwoSeatsUnderTheSeeSaw) {
   bench.obje_chairs.pop_back();
   EXPECT_EQ(problemsOf(bench), std::vector<std::string>{"obje_chairs: a seat needs at least six seat points, got 5"});
   find("/toys/see_saw/seat_right").transform().setParent(nullptr);
-  EXPECT_EQ(problemsOf(seesaw),
-            std::vector<std::string>{"child 1 must be a seat with a set_off_sitting_collider"});
+  EXPECT_EQ(problemsOf(seesaw), std::vector<std::string>{"child 1 must be a seat with a set_off_sitting_collider"});
 }
 
 // ---- hidden areas ----
@@ -449,8 +453,7 @@ TEST_P(EatingTest, PlaysItsSoundAndParticlesOnceEachTimeItIsPut) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(FoodAndDrink, EatingTest,
-                         ::testing::Values(FoodCase{"juice", 9}, FoodCase{"apple", 10}),
+INSTANTIATE_TEST_SUITE_P(FoodAndDrink, EatingTest, ::testing::Values(FoodCase{"juice", 9}, FoodCase{"apple", 10}),
                          [](const auto& info) { return std::string(info.param.item); });
 
 // ---- hopping toy ----
