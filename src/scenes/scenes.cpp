@@ -12,6 +12,9 @@ void registerScenesClasses() {
   ph::registerClass<door_open_close>();
   ph::registerClass<Tap_Able_items>();
   ph::registerClass<playparticles_pl>();
+  ph::registerClass<ball_AI>();
+  ph::registerClass<taget_dart_move>();
+  ph::registerClass<throw_object>();
   ph::Statics::add("Tap_object_kitchen.fire_is_playing", &Tap_object_kitchen::fire_is_playing);
   ph::Statics::add("Check_cooker.Im_on_fire", &Check_cooker::Im_on_fire);
   ph::Statics::add("pressure_cooker_checker.led_is_off", &pressure_cooker_checker::led_is_off);

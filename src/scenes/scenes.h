@@ -1,5 +1,6 @@
 #pragma once
 // Scene scripts and mini-games: tap scripts, the kitchen, darts, birds, sand play, small toys.
+#include "scenes/ball_ai.h"
 #include "scenes/birds_ai.h"
 #include "scenes/check_cooker.h"
 #include "scenes/door_open_close.h"
@@ -13,6 +14,7 @@
 #include "scenes/taget_dart_move.h"
 #include "scenes/tap_able_items.h"
 #include "scenes/tap_object_kitchen.h"
+#include "scenes/throw_object.h"
 
 namespace playhouse {
 
