@@ -7,7 +7,7 @@ namespace playhouse {
 struct TouchLocation {
   TouchLocation(int touchId, ph::SceneObject* object) : touchId(touchId), intertableObject(object) {}
 
-  int touchId = 0;                         // the platform's finger id
+  int touchId = 0;                            // the platform's finger id
   ph::Ref<ph::SceneObject> intertableObject;  // empty once the object is gone
 };
 

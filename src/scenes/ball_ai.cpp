@@ -92,7 +92,8 @@ void ball_AI::onTap(SceneObject& o, glm::vec3) {
         });
   } else if (n == "window frame1" || n == "window frame2" || n == "window frame3") {
     const int slot = n == "window frame1" ? 7 : n == "window frame2" ? 8 : 9;
-    toggle(slot, [&] { swing(o, 54, -25.0f); }, [&] { swing(o, 53, 0.0f); });
+    toggle(
+        slot, [&] { swing(o, 54, -25.0f); }, [&] { swing(o, 53, 0.0f); });
   } else if (n == "dart board") {
     open();
   } else if (n == "big candle" || n == "small candle") {

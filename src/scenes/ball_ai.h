@@ -12,12 +12,12 @@ class ball_AI : public TwoStateTapScript {
   PH_CLASS(ball_AI, TwoStateTapScript)
   static constexpr int kSlots = 17;
 
-  ph::Ref<ph::Transform> cameras;       // the camera moved to the game's view
-  ph::Ref<ph::SceneObject> minigame;    // the darts game, shown while it is open
-  ph::Ref<ph::SceneObject> settingbtn;  // the room's settings button, hidden while the game is open
-  ph::Ref<ph::SceneObject> charaterbtn; // the room's character-drawer button, likewise
-  ph::Ref<ph::SceneObject> crossbtn;    // the close button, shown while the game is open
-  ph::Ref<ph::SceneObject> dartclo;     // the collector of the thrown darts
+  ph::Ref<ph::Transform> cameras;          // the camera moved to the game's view
+  ph::Ref<ph::SceneObject> minigame;       // the darts game, shown while it is open
+  ph::Ref<ph::SceneObject> settingbtn;     // the room's settings button, hidden while the game is open
+  ph::Ref<ph::SceneObject> charaterbtn;    // the room's character-drawer button, likewise
+  ph::Ref<ph::SceneObject> crossbtn;       // the close button, shown while the game is open
+  ph::Ref<ph::SceneObject> dartclo;        // the collector of the thrown darts
   glm::vec3 gameView{0.0f, 0.0f, -10.0f};  // where `cameras` goes when the game opens (world)
 
   bool isOpen() const { return open_; }

@@ -11,8 +11,8 @@ class taget_dart_move : public ph::Behaviour {
   static constexpr float kMinX = -1.17f, kMaxX = 1.8f, kMinY = -2.83f, kMaxY = 2.16f;
   static constexpr float kHopSeconds = 0.5f;
 
-  float speed = 2;         // kept for the scene data; the hop time is fixed
-  float xPos = 0;          // the current goal, local
+  float speed = 2;  // kept for the scene data; the hop time is fixed
+  float xPos = 0;   // the current goal, local
   float yPos = 0;
   bool onetime = false;    // a hop is running
   static bool targetlock;  // a dart is in flight; the marker stands still

@@ -21,7 +21,8 @@ void throw_object::reflect(ClassBuilder<throw_object>& c) {
       .field("dartcollertor", &throw_object::dartcollertor)
       .field("maincamer", &throw_object::maincamer)
       .validate([](const throw_object& t, std::vector<std::string>& problems) {
-        if (t.darts.size() < std::size_t(kDartKinds)) problems.push_back("darts: the thrower needs five dart templates");
+        if (t.darts.size() < std::size_t(kDartKinds))
+          problems.push_back("darts: the thrower needs five dart templates");
         if (!t.insipoint) problems.push_back("insipoint: the thrower needs the point where darts appear");
         if (!t.targetpos) problems.push_back("targetpos: the thrower needs the aiming marker");
         if (!t.dartcollertor) problems.push_back("dartcollertor: the thrower needs the collector of thrown darts");

@@ -22,7 +22,9 @@ struct Heard {
   int down = 0, drag = 0, up = 0;
   bool operator==(const Heard&) const = default;
 };
-void PrintTo(const Heard& h, std::ostream* os) { *os << "{down " << h.down << ", drag " << h.drag << ", up " << h.up << "}"; }
+void PrintTo(const Heard& h, std::ostream* os) {
+  *os << "{down " << h.down << ", drag " << h.drag << ", up " << h.up << "}";
+}
 
 class TouchControllerTest : public ::testing::Test {
  protected:

@@ -135,8 +135,8 @@ class DartsTest : public ::testing::Test {
 
 TEST_F(DartsTest, TheRoomsNamesReactByTheTable) {
   EXPECT_EQ(script->click_values, std::vector<int>(17, 1));
-  for (const auto& [closed, open] :
-       std::vector<std::pair<std::string, std::string>>{{"door1", "outside open door1"}, {"door2", "bedroom close door 1"}}) {
+  for (const auto& [closed, open] : std::vector<std::pair<std::string, std::string>>{
+           {"door1", "outside open door1"}, {"door2", "bedroom close door 1"}}) {
     SceneObject& door = find("room/" + closed);
     const glm::vec2 at(door.transform().position());
     EXPECT_EQ(tap(at), std::vector<int>{58}) << closed;
@@ -326,7 +326,8 @@ TEST_F(DartsTest, AThrowerShortOfDartsIsReportedAndThrowsTheOnesItHas) {
   }
   ASSERT_EQ(collector().childCount(), 8u);
   for (Transform* d : collector().children())
-    EXPECT_TRUE(d->object().name() == "dart_red(Clone)" || d->object().name() == "dart_blue(Clone)") << d->object().name();
+    EXPECT_TRUE(d->object().name() == "dart_red(Clone)" || d->object().name() == "dart_blue(Clone)")
+        << d->object().name();
 }
 
 }  // namespace

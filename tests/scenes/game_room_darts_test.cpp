@@ -88,7 +88,8 @@ TEST_F(GameRoomDarts, ThreeDartsLandWhereTheMarkerFrozeAndClosingRemovesThem) {
     EXPECT_FALSE(flag(landed, "taget_dart_move.targetlock")) << n;
     const std::vector<glm::vec3> stuck = darts(landed);
     ASSERT_EQ(stuck.size(), std::size_t(n));
-    for (int i = 0; i < n; ++i) EXPECT_LT(glm::distance(stuck[std::size_t(i)], frozen[std::size_t(i)]), 1e-3f) << n << " " << i;
+    for (int i = 0; i < n; ++i)
+      EXPECT_LT(glm::distance(stuck[std::size_t(i)], frozen[std::size_t(i)]), 1e-3f) << n << " " << i;
   }
   EXPECT_NE(frozen[0], frozen[1]);  // the marker moved on between throws
 
