@@ -6,6 +6,9 @@ namespace playhouse {
 
 void registerInputClasses() {
   ph::registerClass<MainScript>();
+  ph::registerClass<TouchController>();
+  ph::registerClass<ActionHandler>();
+  ph::Statics::add("TouchController.IsStop", &TouchController::IsStop);
   ph::Statics::add("MainScript.maxHeightFromCenter", &MainScript::maxHeightFromCenter);
   GameManager& gm = GameManager::Instance();
   ph::Statics::add("GameManager.CamerMovement", &gm.CamerMovement);

@@ -20,6 +20,9 @@ void registerScenesClasses() {
   ph::registerClass<play_eating_particles>();
   ph::registerClass<tap_for_tries>();
   ph::registerClass<check_apples_parret>();
+  ph::registerClass<ball_AI>();
+  ph::registerClass<taget_dart_move>();
+  ph::registerClass<throw_object>();
   ph::Statics::add("Tap_object_kitchen.fire_is_playing", &Tap_object_kitchen::fire_is_playing);
   ph::Statics::add("Check_cooker.Im_on_fire", &Check_cooker::Im_on_fire);
   ph::Statics::add("pressure_cooker_checker.led_is_off", &pressure_cooker_checker::led_is_off);

@@ -1,5 +1,6 @@
 #pragma once
 // Scene scripts and mini-games: tap scripts, the kitchen, darts, birds, sand play, small toys.
+#include "scenes/ball_ai.h"
 #include "scenes/bed_particel.h"
 #include "scenes/birds_ai.h"
 #include "scenes/check_apples_parret.h"
@@ -21,6 +22,7 @@
 #include "scenes/tap_able_items.h"
 #include "scenes/tap_for_tries.h"
 #include "scenes/tap_object_kitchen.h"
+#include "scenes/throw_object.h"
 
 namespace playhouse {
 
