@@ -382,6 +382,37 @@ struct Renderer::Impl {
     indices.clear();
   }
 
+  // SDL's software triangles crash on a texture drawn larger than its pixels over an upright
+  // rectangle that hangs off the screen (a wide room's background seen from near its end). Such a
+  // rectangle is copied instead: the part of the texture that shows, to where it shows.
+  bool magnifiedRect(SDL_Texture* tex, const glm::vec2 (&c)[4], SDL_Color color) {
+    constexpr float kEps = 1e-3f;
+    const float x0 = c[0].x, x1 = c[1].x, y0 = c[3].y, y1 = c[0].y;
+    if (std::abs(c[3].x - x0) > kEps || std::abs(c[2].x - x1) > kEps || std::abs(c[1].y - y1) > kEps ||
+        std::abs(c[2].y - y0) > kEps || !(x1 > x0) || !(y1 > y0))
+      return false;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+    if (x1 - x0 <= float(tw) * 1.01f && y1 - y0 <= float(th) * 1.01f) return false;
+    // The texels under the screen, whole ones, and the screen rectangle they cover exactly.
+    const double sx = double(tw) / (x1 - x0), sy = double(th) / (y1 - y0);
+    const int u0 = std::clamp(int(std::floor((std::max(0.0f, x0) - x0) * sx)), 0, tw);
+    const int u1 = std::clamp(int(std::ceil((std::min(float(w), x1) - x0) * sx)), 0, tw);
+    const int v0 = std::clamp(int(std::floor((std::max(0.0f, y0) - y0) * sy)), 0, th);
+    const int v1 = std::clamp(int(std::ceil((std::min(float(h), y1) - y0) * sy)), 0, th);
+    flush();
+    batchTex = nullptr;
+    if (u1 <= u0 || v1 <= v0) return true;  // wholly off the screen
+    const SDL_Rect src{u0, v0, u1 - u0, v1 - v0};
+    const SDL_FRect dst{float(x0 + u0 / sx), float(y0 + v0 / sy), float((u1 - u0) / sx), float((v1 - v0) / sy)};
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    SDL_RenderCopyF(r, tex, &src, &dst);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
+  }
+
   // One quad: screen corners (top-left origin) in the order bottom-left, bottom-right, top-right, top-left.
   // One reaching far beyond the screen is cut to it first; one whose corners are not numbers is skipped.
   void quad(SDL_Texture* tex, const glm::vec2 (&c)[4], SDL_Color color) {
@@ -392,6 +423,7 @@ struct Renderer::Impl {
       if (!finite(q)) return;
       near = near && q.x >= lo.x && q.y >= lo.y && q.x <= hi.x && q.y <= hi.y;
     }
+    if (near && magnifiedRect(tex, c, color)) return;
     if (tex != batchTex) {
       flush();
       batchTex = tex;

@@ -253,5 +253,24 @@ TEST_F(RenderTest, HugeSizesAndZoomsAtRunTimeDrawWithoutOverflow) {
   }
 }
 
+// A room's background hanging thousands of pixels off one side of a full-size screen (a wide room
+// with the camera near its end) once crashed SDL's software triangles; it is cut to the screen.
+TEST_F(RenderTest, AWideBackgroundHangingOffTheScreenDrawsWithoutCrashing) {
+  auto target = Renderer::offscreen(1920, 1080);
+  ASSERT_TRUE(target);
+  const std::pair<float, float> views[] = {{5.0f, 15.0f}, {8.5f, 15.0f}, {5.0f, -15.0f}, {4.8f, 14.0f}};
+  for (const auto& [size, x] : views) {
+    Sprite& bg = square("background", {0, 0}, {1, 0, 0, 1});
+    bg.picture.size = {40, 10};
+    camera->orthographicSize = size;
+    camera->transform().setPosition({x, 1, -10});
+    target->drawFrame(engine);
+    const glm::u8vec4 middle = target->pixel(960, 540);
+    EXPECT_TRUE(middle.r > 240 && middle.g < 16) << "size " << size << " at x " << x;
+    engine.destroy(bg.object());
+    engine.frame(0.0f);
+  }
+}
+
 }  // namespace
 }  // namespace ph::test
