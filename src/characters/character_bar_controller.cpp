@@ -397,7 +397,8 @@ void CharacterBarController::takeIn(SceneObject& o) {
   for (PlacingObjectData* area : o.getComponentsInChildren<PlacingObjectData>(false))
     for (const Ref<Transform>& point : area->arrayOfPoints)
       if (Transform* p = point.get(); p && p->childCount() > 0)
-        if (auto* item = p->child(0)->object().getComponent<Interactable>()) item->ResetMe();
+        if (auto* item = p->child(0)->object().getComponent<Interactable>(); item && !item->resetThreadAttacher())
+          item->ResetMe();
   if (Collider* col = o.getComponent<Collider>()) col->setEnabled(true);
   ItemMover::stop = false;
 }

@@ -119,7 +119,12 @@ void CharacterManager::GetActiveShoesNumber() { highestActive(arrayOfShoes, curr
 
 void CharacterManager::SetMyAnimationName(const std::string& clip) { MyClipOnDisable = clip; }
 
-void CharacterManager::onChosenByDragger() { SetMyAnimationName(firstClip(object())); }
+void CharacterManager::onChosenByDragger() {
+  SetMyAnimationName(firstClip(object()));
+  // A balloon on a string in the character's hand goes home: the first active one found.
+  for (Interactable* it : object().getComponentsInChildren<Interactable>(false))
+    if (it->resetThreadAttacher()) break;
+}
 
 // ---------------------------------------------------------------- hands and own areas
 

@@ -36,6 +36,8 @@ class Interactable : public ph::Behaviour {
   virtual void onResetCollider() {}
   // Called when an animation state becomes this object's own (the owner of a hand area).
   virtual void onAnimationNameSet(const std::string& /*clip*/) {}
+  // A play object hanging on a thread goes home its own way (and answers true); others do nothing.
+  virtual bool resetThreadAttacher() { return false; }
 
   // ---- fields, in the design's order ----
   bool ifitis_character = false;      // a character: a press plays a voice, a release nothing

@@ -18,6 +18,12 @@ void registerPropsClasses() {
   ph::registerClass<ElevatorHandling>();
   ph::registerClass<CellDoorHandler>();
   ph::registerClass<DoorScripts>();
+  ph::registerClass<AttacherObjects>();
+  ph::registerClass<ThreadRenderer>();
+  ph::registerClass<ThreadHandler>();
+  ph::registerClass<HingeMachinesObjects>();
+  ph::registerClass<ForPaperCollision>();
+  ph::registerClass<Drag_FOrce_object>();
   ph::addObjectDumper("effects", [](const ph::SceneObject& o, ph::Json& entry, const ph::WriteContext&) {
     ph::Json list = ph::Json::array();
     for (const ph::ParticleEffect* fx : o.getComponents<ph::ParticleEffect>())

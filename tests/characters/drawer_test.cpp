@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "character_fixture.h"
+#include "props/props.h"
 
 namespace playhouse::test {
 namespace {
@@ -201,6 +202,54 @@ TEST_F(Drawer, ACharacterLetGoOverTheDrawerStandsOnTheNearestFreePointAndSendsIt
   EXPECT_NEAR(cup.transform().position().y, -2.0f, 1e-3);
   EXPECT_FALSE(ItemMover::stop);
   EXPECT_EQ(ItemMover::selectedItem.get(), nullptr);
+}
+
+// Two balloons on strings lie on a character's lap. Picking the character up sends the first one
+// home; the second goes home its own way, sliding back on its string, when the character goes
+// into the drawer.
+TEST_F(Drawer, BalloonsOnTheLapOfACharacterTakenInGoHomeOnTheirStrings) {
+  CharacterBarController& d = fill(4, {0});
+  CharacterManager& kid = character("kid", {-6.0f, -2.0f});
+  kid.isAlreadyOnGround = true;
+  PlacingObjectData& lap = area("lap", {-6.0f, -1.6f}, {1.2f, 0.3f}, {{-0.3f, 0.1f}, {0.3f, 0.1f}}, 5, &kid.transform());
+  std::vector<AttacherObjects*> balloons;
+  {
+    Engine::LoadScope scope;
+    SceneObject& peg = engine().createObject("peg", &room_->transform());
+    peg.transform().setPosition({-2.0f, -2.0f, 0.0f});
+    for (float x : {-2.0f, -1.0f}) {
+      SceneObject& o = engine().createObject("balloon", &room_->transform());
+      o.transform().setPosition({x, 1.0f, 0.0f});
+      addSprite(o, 20);
+      o.addComponent<BoxCollider>().size = {0.6f, 0.6f};
+      AttacherObjects& b = o.addComponent<AttacherObjects>();
+      b.startingStaticPoint = &peg.transform();
+      b.endingMovingPoint = &o.transform();
+      b.ThreadPrefab = TemplateRef{"string_thread", {}};
+      b.arrayOfAreasToCollideWith = {lap.object().getComponent<Collider>()};
+      balloons.push_back(&b);
+    }
+  }
+  frames(1);
+  open(d);
+  dragDrop({-2.0f, 1.0f}, {-6.3f, -1.5f});
+  dragDrop({-1.0f, 1.0f}, {-5.7f, -1.5f});
+  ASSERT_EQ(balloons[0]->transform().parent(), lap.arrayOfPoints[0].get());
+  ASSERT_EQ(balloons[1]->transform().parent(), lap.arrayOfPoints[1].get());
+
+  carryCharacterNoWait(kid, pointAt(d, 1) + glm::vec2(0.4f, 0.2f));
+  EXPECT_EQ(d.characterOn(1), &kid);
+  for (AttacherObjects* b : balloons) {
+    SCOPED_TRACE(b->transform().localPosition().x);
+    EXPECT_EQ(b->transform().parent(), &room_->transform());
+  }
+  // The second was let go by the drawer just now: it is still on its way.
+  const glm::vec3 home1(-1.0f, 1.0f, 0.0f);
+  EXPECT_GT(glm::distance(balloons[1]->transform().position(), home1), 0.1f);
+  seconds(0.3f);
+  EXPECT_NEAR(glm::distance(balloons[1]->transform().position(), home1), 0, 1e-3);
+  EXPECT_NEAR(glm::distance(balloons[1]->threadUsing->line()->points.back(), home1), 0, 1e-3);
+  EXPECT_NEAR(glm::distance(balloons[0]->transform().position(), glm::vec3(-2.0f, 1.0f, 0.0f)), 0, 1e-3);
 }
 
 TEST_F(Drawer, ACharacterTakenOutComesOutAtFullSizeAndReturnsToTheNearestFreePoint) {

@@ -152,6 +152,6 @@ struct Codec<std::map<std::string, bool>> {
   static Json write(const std::map<std::string, bool>& v, const WriteContext&);
 };
 
-void registerAnimClasses();  // AnimationPlayer
+void registerAnimClasses();  // AnimationPlayer and IkChain (platform/anim/ik.h)
 
 }  // namespace ph

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/anim/anim.h"
+#include "platform/anim/ik.h"
 #include "platform/core/codec.h"
 
 namespace ph {
@@ -48,6 +49,9 @@ void Animator::dumpState(Json& root, const WriteContext& ctx) const {
   root["animation"] = std::move(list);
 }
 
-void registerAnimClasses() { registerClass<AnimationPlayer>(); }
+void registerAnimClasses() {
+  registerClass<AnimationPlayer>();
+  registerClass<IkChain>();
+}
 
 }  // namespace ph

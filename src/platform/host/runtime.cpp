@@ -4,6 +4,7 @@
 
 #include "platform/ads/ads_simulated.h"
 #include "platform/anim/anim.h"
+#include "platform/anim/ik.h"
 #include "platform/audio/audio.h"
 #include "platform/core/core.h"
 #include "platform/core/statics.h"
@@ -55,6 +56,7 @@ std::string installServices(Engine& engine, const RuntimeOptions& o) {
   // 5-6. Tweens after timed calls; animation players, then particles.
   Tweens::install(engine);
   Animator::install(engine);
+  IkSolver::install(engine);
   if (all) RenderSystem::install(engine);
   // Sound and settings: a silent recording output headless; the settings file of --prefs.
   Audio::install(engine, o.headless ? AudioOutput::Silent : AudioOutput::Device);
