@@ -17,8 +17,15 @@ namespace {
 constexpr const char* kSoundKey = "sound_on";
 constexpr const char* kMusicKey = "music_on";
 constexpr const char* kVibrationKey = "vibration_on";
+constexpr const char* kMusicLevelKey = "music_volume";
 
 std::string stored(const char* key) { return ph::store::getString(key, ""); }
+
+// The music's level while it is on; absent or damaged reads as full.
+float storedMusicLevel() {
+  const float v = ph::store::getFloat(kMusicLevelKey, 1.0f);
+  return v >= 0.0f && v <= 1.0f ? v : 1.0f;
+}
 
 void storeDefault(const char* key) {
   if (stored(key).empty()) ph::store::setString(key, "on");
@@ -100,7 +107,8 @@ void sound_controller::update() {
 
   if (musicOn == "on") {
     show(musicssp, musicon);
-    playallmusic();
+    // At the level a grown-up chose in a settings popup ("music_volume"); full while none is stored.
+    if (ph::AudioSource* music = BgSoundController::musicSource()) music->volume = storedMusicLevel();
   } else if (musicOn == "off") {
     show(musicssp, musicoff);
     stopallmusic();

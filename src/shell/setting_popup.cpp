@@ -15,8 +15,6 @@ namespace playhouse {
 
 namespace {
 
-float storedVolume(const char* key) { return ph::store::getFloat(key, 1.0f); }
-
 ph::AudioSource* musicSource() {
   ph::SceneObject* bg = ph::Engine::get().find("BgSound");
   return bg ? bg->getComponent<ph::AudioSource>() : nullptr;
@@ -67,7 +65,7 @@ void SettingPopup::onStart() {
     if (music) music->volume = 1;
     return;
   }
-  const float sound = storedVolume("sound_volume");
+  const float sound = shell::storedVolume(shell::kSoundVolume);
   if (sm) {
     setVolume(sm->effectSource, sound);
     setVolume(sm->loopSource, sound);
@@ -76,7 +74,7 @@ void SettingPopup::onStart() {
   std::snprintf(text, sizeof text, "%g", double(sound));
   ph::log::info(std::string("Sound ") + text);
   for (const auto& a : extraAudio) setVolume(a, 0);
-  if (music) music->volume = storedVolume("music_volume");
+  if (music) music->volume = shell::storedVolume(shell::kMusicVolume);
 }
 
 // The buttons may outlive this panel (a panel removed from a scene that goes on).
@@ -99,7 +97,7 @@ void SettingPopup::settingPanelOpen() {
 void SettingPopup::settingPanelClose() {
   shell::setTimeScale(1);
   clickOnce();
-  const float sound = storedVolume("sound_volume");
+  const float sound = shell::storedVolume(shell::kSoundVolume);
   if (SoundManager* sm = SoundManager::instance.get()) setVolume(sm->loopSource, sound);
   for (const auto& a : extraAudio) setVolume(a, sound);
   GameManager::Instance().ForUI = false;

@@ -18,6 +18,8 @@ void registerShellClasses() {
   ph::registerClass<BackButtonScript>();
   ph::registerClass<hide_banner>();
   ph::registerClass<ParentalGate>();
+  ph::registerClass<VolumeButton>();
+  ph::registerClass<SoundSwitches>();
   ph::Statics::add("first_screen_controller.check_which_is_loading", &first_screen_controller::check_which_is_loading);
   ph::Statics::add("first_screen_controller.loadlevelindex", &first_screen_controller::loadlevelindex);
   ph::Statics::add("loading_controller.loadlevelindex", &loading_controller::loadlevelindex);

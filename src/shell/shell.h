@@ -12,7 +12,9 @@
 #include "shell/setting_popup.h"
 #include "shell/setting_popup2.h"
 #include "shell/show_privacy_popup.h"
+#include "shell/sound_switches.h"
 #include "shell/tap_level_btn.h"
+#include "shell/volume_button.h"
 
 namespace playhouse {
 

@@ -4,12 +4,15 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/mob_ads_network.h"
+#include "audio/bg_sound_controller.h"
 #include "audio/sound_controller.h"
+#include "audio/sound_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/content_files.h"
 #include "platform/core/files.h"
 #include "platform/core/statics.h"
 #include "platform/render/render.h"
+#include "platform/store/store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "shell/loading_controller.h"
@@ -48,6 +51,23 @@ void exemptClick() {
 void setMasterPause(bool paused) { ph::audio::setMasterPause(paused); }
 
 MobAdsNetwork* ads() { return MobAdsNetwork::instance.get(); }
+
+float storedVolume(const std::string& key) {
+  const float v = ph::store::getFloat(key, 1.0f);
+  return v >= 0.0f && v <= 1.0f ? v : 1.0f;  // a damaged value (out of range, not a number) is full volume
+}
+
+void applyVolume(const std::string& key, float level) {
+  if (key == kSoundVolume) {
+    if (SoundManager* sm = SoundManager::instance.get()) {
+      if (ph::AudioSource* e = sm->effectSource.get()) e->volume = level;
+      if (ph::AudioSource* l = sm->loopSource.get()) l->volume = level;
+    }
+  } else if (key == kMusicVolume) {
+    ph::AudioSource* music = BgSoundController::musicSource();
+    if (music && ph::store::getString("music_on") != "off") music->volume = level;
+  }
+}
 
 void pressFeedback(ph::Transform& t, float peak, float rest, float half, bool realTime) {
   ph::Ref<ph::Transform> target(&t);

@@ -38,6 +38,17 @@ void setMasterPause(bool paused);
 
 MobAdsNetwork* ads();  // the ad manager, or null
 
+// The stored volume levels: "sound_volume" for the effects player's effect and loop sources,
+// "music_volume" for the music source.
+constexpr const char* kSoundVolume = "sound_volume";
+constexpr const char* kMusicVolume = "music_volume";
+// The stored level of `key`, 0 to 1; absent or unreadable reads as 1, so a missing level never
+// silences the game.
+float storedVolume(const std::string& key);
+// Sets the sources of `key` to `level` now: the effect and loop sources of SoundManager.instance,
+// or the music source while music is switched on.
+void applyVolume(const std::string& key, float level);
+
 // A tween of the picture's scale to `peak` over `half` seconds and back to `rest` over `half`.
 void pressFeedback(ph::Transform& t, float peak, float rest, float half, bool realTime);
 void setInteractable(const ph::Ref<ph::Button>& b, bool on);

@@ -18,6 +18,15 @@ void Tap_level_btn::reflect(ph::ClassBuilder<Tap_level_btn>& c) {
       });
 }
 
+// A room still to come has only its name in the build list: its sign stays hidden until the file
+// lands, so a child never taps into a load that fails.
+void Tap_level_btn::onStart() {
+  if (shell::sceneHasFile(scenetoload)) return;
+  ph::log::info("Tap_level_btn: scene " + std::to_string(scenetoload) + " has no file yet; " + name() +
+                " stays hidden");
+  object().setActive(false);
+}
+
 void Tap_level_btn::onPointerDown() {
   if (ph::ui::pointerOverControl() || Game_level_menu_controller::check_pause_is_true) return;
   shell::playSound(28);

@@ -1,7 +1,7 @@
 // The shipped shell end to end, headless on the simulated ad networks: from the first screen
 // through consent and the privacy notice to the main menu, play through the loading screen into
 // the living room, the settings popup, home, the exit prompt; then a returning run with the same
-// settings file that walks by the level sign into the bathroom.
+// settings file that walks by the level sign into the bedroom and leaves it by the back key.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,8 +26,8 @@ namespace {
 constexpr glm::vec2 kNoticeOkay{1110, 320};
 constexpr glm::vec2 kPlay{960, 500};
 constexpr glm::vec2 kLevelSettings{130, 950};
-constexpr glm::vec2 kSettingsClose{1120, 430};
-constexpr glm::vec2 kSettingsHome{800, 430};
+constexpr glm::vec2 kSettingsClose{1090, 360};
+constexpr glm::vec2 kSettingsHome{830, 360};
 constexpr glm::vec2 kExitYes{740, 420};
 
 class ShellRun : public ::testing::Test {
@@ -95,7 +95,7 @@ class ShellRun : public ::testing::Test {
   ph::Ref<ph::SceneObject> lastMenu;
 };
 
-TEST_F(ShellRun, FirstRunToTheLivingRoomAndHomeThenAReturningRunIntoTheBathroom) {
+TEST_F(ShellRun, FirstRunToTheLivingRoomAndHomeThenAReturningRunIntoTheBedroomAndBack) {
   start();
   EXPECT_EQ(scene(), 0);
   play("wait 0.5\n");
@@ -156,19 +156,25 @@ TEST_F(ShellRun, FirstRunToTheLivingRoomAndHomeThenAReturningRunIntoTheBathroom)
   ASSERT_FALSE(engine().find("privacy/first_run")) << "no privacy notice on a returning run";
   tap(kPlay);
   ASSERT_TRUE(reach(3, 9));
-  // The sign to the bathroom hangs on the wall to the right: pan there and tap it.
-  play("wait 1.5\ndown 1800 700\ndrag 1800 700 300 700 0.5\nup\nwait 1\n");
-  ph::SceneObject* sign = engine().find("level_sign");
+  // The sign to the bedroom hangs on the wall at the left end: pan there and tap it.
+  play("wait 1.5\ndown 300 700\ndrag 300 700 1800 700 0.5\nup\nwait 1\n");
+  ph::SceneObject* sign = engine().find("level_menu/prev");
   ph::SceneObject* cam = engine().find("Main Camera");
   ASSERT_TRUE(sign && cam);
   const float x = 960 + (sign->transform().position().x - cam->transform().position().x) * 108;
   const float y = 540 + (sign->transform().position().y - cam->transform().position().y) * 108;
   ASSERT_GT(x, 100.0f);
   ASSERT_LT(x, 1700.0f) << "the sign is on screen";
+  EXPECT_FALSE(engine().find("level_menu/next")) << "the sign to the kitchen waits hidden for its room";
   EXPECT_TRUE(shot("level_sign"));
   tap({x, y});
   ASSERT_TRUE(reach(1, 2)) << "the sign leads through the loading screen";
-  ASSERT_TRUE(reach(engine().sceneIndex("bathroom"), 20)) << "into the bathroom";
+  ASSERT_TRUE(reach(engine().sceneIndex("bedroom"), 20)) << "into the bedroom";
+  play("wait 1\n");
+  EXPECT_TRUE(shot("bedroom"));
+  play("key escape\n");
+  ASSERT_TRUE(reach(2, 2)) << "the bedroom's back key opens the main menu directly";
+  for (const auto& l : ph::log::captured()) EXPECT_NE(l.level, ph::log::Level::Error) << l.text;
 }
 
 TEST_F(ShellRun, ADamagedSettingsFileStartsAsAFirstRunAndSaysSo) {
