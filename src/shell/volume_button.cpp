@@ -27,7 +27,7 @@ void VolumeButton::reflect(ph::ClassBuilder<VolumeButton>& c) {
       });
 }
 
-void VolumeButton::onStart() {
+void VolumeButton::onEnable() {
   // The level nearest to the stored one; an absent level is full volume.
   const float stored = shell::storedVolume(key);
   level_ = 0;

@@ -18,7 +18,7 @@ class VolumeButton : public ph::Behaviour {
 
   void next();  // the button's click: the next level, stored and applied
 
-  void onStart() override;  // shows the stored level
+  void onEnable() override;  // shows the stored level each time the popup opens
 
   int level() const { return level_; }  // index into levels of the level shown
 

@@ -141,6 +141,7 @@ TEST_F(ShellTest, ALevelButtonIgnoresTapsOverAControlOrWhilePausedAndLeadsOnOnce
   auto& level = door.addComponent<Tap_level_btn>();
   level.scenetoload = 4;
   frames();
+  ASSERT_TRUE(door.activeSelf()) << "the bedroom has its file";
   input->fingerDown(0, 200, 200);  // over the control
   frames();
   level.onPointerDown();

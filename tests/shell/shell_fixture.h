@@ -60,13 +60,17 @@ class ShellTest : public ::testing::Test {
     ph::Tweens::install(engine);
     ph::Animator::install(engine);
     ph::audio::loadSounds(PH_CONTENT_DIR, false);
+    ph::setContentDir(PH_CONTENT_DIR);  // the shipped scene files: a level sign shows for a room that has one
     engine.buildList() = {"first_screen", "loading", "main_menu", "living_room", "bedroom", "kitchen", "playground"};
     engine.setSceneBuilder([this](const ph::SceneInfo& s) -> std::string {
       loads.push_back({s.index, engine.time().frameCount});
       return {};
     });
   }
-  ~ShellTest() override { shell::resetSettings(); }
+  ~ShellTest() override {
+    shell::resetSettings();
+    ph::setContentDir("");
+  }
 
   void frames(int n = 1) {
     for (int i = 0; i < n; ++i) engine.frame(dt);
