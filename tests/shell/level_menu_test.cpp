@@ -326,6 +326,27 @@ TEST_F(SecondPanel, LaterRunsTakeTheStoredVolumesAndAbsentOnesReadAsFull) {
   EXPECT_EQ(logged("Sound 0.5"), 1);
 }
 
+// A damaged settings file may hold any number: a level outside 0..1 is full volume, never a
+// negative or amplified one.
+TEST_F(SecondPanel, AStoredLevelOutsideZeroToOneReadsAsFull) {
+  store->setInt("IsFirstTime", 1);
+  build();
+  for (float stored : {5.0f, -0.5f}) {
+    SCOPED_TRACE(stored);
+    store->setFloat("sound_volume", stored);
+    store->setFloat("music_volume", stored);
+    effect->volume = loop->volume = music->volume = 0.2f;
+    {
+      ph::Engine::LoadScope scope;
+      object("panel_of_a_room").addComponent<SettingPopup>();
+    }
+    frames();
+    EXPECT_EQ(effect->volume, 1.0f);
+    EXPECT_EQ(loop->volume, 1.0f);
+    EXPECT_EQ(music->volume, 1.0f);
+  }
+}
+
 TEST_F(SecondPanel, ItsOwnListenersOpenAndCloseThePanelAndHomeGoesToTheFirstScreen) {
   store->setInt("IsFirstTime", 1);
   store->setFloat("sound_volume", 0.8f);
