@@ -15,21 +15,21 @@ namespace playhouse {
 
 class Tap_object_kitchen : public TapScript {
   PH_CLASS(Tap_object_kitchen, TapScript)
-  ph::Ref<ph::SceneObject> windoor_open, windoor_close;    // the window's open and closed pictures
-  ph::Ref<ph::SceneObject> door_open, door_close;          // the room door's open and closed pictures
-  ph::Ref<ph::SceneObject> freedoor_open, freedoor_close;  // the fridge door's open and closed pictures
-  int doorup1 = 1, doorup2 = 1, doorup3 = 1;               // upper cupboard doors: 1 closed (next tap opens), 2 open
-  int doordown1 = 1, doordown2 = 1, doordown3 = 1;         // lower cupboard doors, the same
-  int tap1 = 1;                                            // the water tap: 1 off, 2 running
-  int ovedoor = 1;                                         // the oven door: 1 closed, 2 open
-  int ovebtn = 1;                                          // the oven switch: 1 off, 2 on
-  int firbtn = 1;                                          // the hob switch: 1 off, 2 on
-  ph::Ref<ph::Collider> hit;                               // the collider under the last press
-  ph::Ref<ph::SceneObject> heateefect;                     // the oven's heat, hidden when its door opens
-  ph::Ref<ph::WorldText> tx;                               // the hob switch's label
+  ph::Ref<ph::SceneObject> windoor_open, windoor_close;       // the window's open and closed pictures
+  ph::Ref<ph::SceneObject> door_open, door_close;             // the room door's open and closed pictures
+  ph::Ref<ph::SceneObject> freedoor_open, freedoor_close;     // the fridge door's open and closed pictures
+  int doorup1 = 1, doorup2 = 1, doorup3 = 1;                  // upper cupboard doors: 1 closed (next tap opens), 2 open
+  int doordown1 = 1, doordown2 = 1, doordown3 = 1;            // lower cupboard doors, the same
+  int tap1 = 1;                                               // the water tap: 1 off, 2 running
+  int ovedoor = 1;                                            // the oven door: 1 closed, 2 open
+  int ovebtn = 1;                                             // the oven switch: 1 off, 2 on
+  int firbtn = 1;                                             // the hob switch: 1 off, 2 on
+  ph::Ref<ph::Collider> hit;                                  // the collider under the last press
+  ph::Ref<ph::SceneObject> heateefect;                        // the oven's heat, hidden when its door opens
+  ph::Ref<ph::WorldText> tx;                                  // the hob switch's label
   bool doorlock1 = true, doorlock2 = true, doorlock3 = true;  // a cupboard is shut: its contents stay put
   bool doorlock4 = true, doorlock5 = true, doorlock6 = true;
-  std::vector<ph::Ref<ph::SceneObject>> up1, up2, up3;      // the storage spots inside the upper cupboards
+  std::vector<ph::Ref<ph::SceneObject>> up1, up2, up3;        // the storage spots inside the upper cupboards
   std::vector<ph::Ref<ph::SceneObject>> down1, down2, down3;  // and inside the lower ones
 
   static bool oven_door_open;          // the oven door stands open

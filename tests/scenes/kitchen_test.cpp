@@ -2,9 +2,9 @@
 // the input model, and a headless walk of the shipped kitchen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -15,17 +15,17 @@
 #include "game/game.h"
 #include "input/input.h"
 #include "platform/audio/audio.h"
+#include "platform/core/codec.h"
 #include "platform/core/core.h"
 #include "platform/core/statics.h"
+#include "platform/host/headless.h"
 #include "platform/host/runtime.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "play/play.h"
-#include "platform/core/codec.h"
-#include "platform/host/headless.h"
-#include "support/scratch_dir.h"
 #include "scenes/scenes.h"
+#include "support/scratch_dir.h"
 
 namespace playhouse::test {
 namespace {
@@ -284,16 +284,18 @@ TEST_F(KitchenDevices, TheShippedKitchenHasEveryNameOfItsScript) {
     for (std::size_t i = 0; i < t.childCount(); ++i) walk(*t.child(i));
   };
   walk(runtime_.engine().find("/kitchen")->transform());
-  for (const char* n : {"doorout", "doorin", "freeout", "freein", "doorup", "doordown", "doorup2", "doordown2",
-                        "doorup3", "doordown3", "water tap", "windopen", "windclose", "Ovendoor", "oven btn",
-                        "fire on btn"})
+  for (const char* n :
+       {"doorout", "doorin", "freeout", "freein", "doorup", "doordown", "doorup2", "doordown2", "doorup3", "doordown3",
+        "water tap", "windopen", "windclose", "Ovendoor", "oven btn", "fire on btn"})
     EXPECT_EQ(std::count(names.begin(), names.end(), n), 1) << n;
-  for (const auto* spots : {&script_->up1, &script_->up2, &script_->up3, &script_->down1, &script_->down2, &script_->down3}) {
+  for (const auto* spots :
+       {&script_->up1, &script_->up2, &script_->up3, &script_->down1, &script_->down2, &script_->down3}) {
     ASSERT_FALSE(spots->empty());
     for (const Ref<SceneObject>& s : *spots) EXPECT_TRUE(s);
   }
-  for (const Ref<SceneObject>* r : {&script_->windoor_open, &script_->windoor_close, &script_->door_open, &script_->door_close,
-                                    &script_->freedoor_open, &script_->freedoor_close, &script_->heateefect})
+  for (const Ref<SceneObject>* r :
+       {&script_->windoor_open, &script_->windoor_close, &script_->door_open, &script_->door_close,
+        &script_->freedoor_open, &script_->freedoor_close, &script_->heateefect})
     EXPECT_TRUE(*r);
   EXPECT_TRUE(script_->tx);
 }
@@ -326,7 +328,8 @@ class KitchenWalk : public ::testing::Test {
   static const Json* objectNamed(const Json& d, const std::string& name) {
     for (const Json& o : d["objects"]) {
       const std::string p = o["path"];
-      if (p.size() > name.size() && p.compare(p.size() - name.size() - 1, std::string::npos, "/" + name) == 0) return &o;
+      if (p.size() > name.size() && p.compare(p.size() - name.size() - 1, std::string::npos, "/" + name) == 0)
+        return &o;
     }
     return nullptr;
   }
