@@ -57,10 +57,11 @@ class KitchenDevices : public ::testing::Test {
     for (int i = 0; i < n; ++i) runtime_.engine().frame(kFrame);
   }
   void seconds(float s) { frames(int(std::ceil(s / kFrame))); }
-  // An object by its path from the room, active or not.
+  // An object by its path from the scene's root ("/room/..." or "/kitchen/..."), active or not.
   SceneObject& at(const std::string& path) {
-    SceneObject* room = runtime_.engine().find("/room");
-    Transform* t = room ? room->transform().find(path.substr(std::string("/room/").size())) : nullptr;
+    const std::size_t cut = path.find('/', 1);
+    SceneObject* root = runtime_.engine().find(path.substr(0, cut));
+    Transform* t = root && cut != std::string::npos ? root->transform().find(path.substr(cut + 1)) : nullptr;
     if (!t) throw std::runtime_error("no object " + path);
     return t->object();
   }
@@ -298,6 +299,48 @@ TEST_F(KitchenDevices, TheShippedKitchenHasEveryNameOfItsScript) {
         &script_->freedoor_open, &script_->freedoor_close, &script_->heateefect})
     EXPECT_TRUE(*r);
   EXPECT_TRUE(script_->tx);
+}
+
+// Each name of the shipped kitchen, tapped in turn with the camera over it, plays its own clips.
+TEST_F(KitchenDevices, EveryNameOfTheShippedKitchenSoundsAsItLooks) {
+  open("kitchen");
+  seconds(2.0f);  // the splash opens
+  struct Step {
+    const char* path;
+    std::vector<std::string> clips;
+  };
+  const std::vector<Step> steps = {
+      {"/kitchen/doorin", {"door_open"}},
+      {"/kitchen/door_open/doorout", {"door_close"}},
+      {"/kitchen/freein", {"fridge_open"}},
+      {"/kitchen/fridge_open/freeout", {"fridge_close"}},
+      {"/kitchen/doorup2", {"cupboard_slide"}},
+      {"/kitchen/doordown3", {"cupboard_slide"}},
+      {"/kitchen/water tap", {"water_tap"}},
+      {"/kitchen/windclose", {"cupboard_slide"}},
+      {"/kitchen/windopen", {"cupboard_slide"}},
+      {"/kitchen/oven btn", {"knob_click", "oven_hum"}},
+      {"/kitchen/Ovendoor", {"oven_door_open"}},
+      {"/kitchen/Ovendoor", {"oven_door_close"}},
+      {"/kitchen/fire on btn", {"hob_flame", "knob_click"}},
+  };
+  for (const Step& step : steps) {
+    const glm::vec2 c = at(step.path).getComponent<Collider>()->bounds().center;
+    Transform& cam = Camera::main()->transform();
+    cam.setPosition({c.x, cam.position().y, cam.position().z});
+    const std::size_t from = Audio::current()->played().size();
+    press(c);
+    release();
+    std::vector<std::string> clips;
+    for (std::size_t i = from; i < Audio::current()->played().size(); ++i)
+      clips.push_back(Audio::current()->played()[i].clip);
+    EXPECT_EQ(clips, step.clips) << step.path;
+    seconds(0.5f);
+  }
+  EXPECT_EQ(script_->doorup2, 2);
+  EXPECT_EQ(script_->doordown3, 2);
+  EXPECT_EQ(script_->tap1, 2);
+  EXPECT_TRUE(at("/kitchen/fridge_open").activeSelf() == false && at("/kitchen/freein").activeSelf());
 }
 
 // ---- the shipped kitchen played by a touch script ----
