@@ -417,9 +417,16 @@ TEST_F(KitchenWalk, TheLitHobSteamsTheCookerOnceItsLidIsOff) {
 TEST_F(KitchenWalk, MiaEatsTheAppleWithASoundAndItIsServedAgain) {
   const Json eating = dump("eating"), end = dump("end");
   EXPECT_EQ(pathOf(eating, "apple"), "/kitchen/mia/figure/head/eating_point/bite/apple");
-  bool eaten = false;
-  for (const Json& p : end["audio"]["played"]) eaten = eaten || p["clip"] == "eating";
-  EXPECT_TRUE(eaten);
+  const Json* bite = objectNamed(eating, "mia/figure/head/eating_point/bite");
+  ASSERT_NE(bite, nullptr);
+  EXPECT_EQ((*bite)["effects"][0]["playing"], true);
+  int eaten = 0;
+  for (const Json& p : end["audio"]["played"])
+    if (p["source"] == "/numbered_sounds/sound_10") {
+      ++eaten;
+      EXPECT_EQ(p["clip"], "eating");
+    }
+  EXPECT_EQ(eaten, 1);
   EXPECT_EQ(pathOf(end, "apple"), "/kitchen/table/table_spots/spot0/apple");
 }
 
