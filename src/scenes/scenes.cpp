@@ -23,7 +23,12 @@ void registerScenesClasses() {
   ph::registerClass<ball_AI>();
   ph::registerClass<taget_dart_move>();
   ph::registerClass<throw_object>();
+  ph::registerClass<Tap_object_kitchen>();
+  ph::registerClass<Check_cooker>();
+  ph::registerClass<pressure_cooker_checker>();
   ph::Statics::add("Tap_object_kitchen.fire_is_playing", &Tap_object_kitchen::fire_is_playing);
+  ph::Statics::add("Tap_object_kitchen.oven_door_open", &Tap_object_kitchen::oven_door_open);
+  ph::Statics::add("Tap_object_kitchen.oven_animation_playing", &Tap_object_kitchen::oven_animation_playing);
   ph::Statics::add("Check_cooker.Im_on_fire", &Check_cooker::Im_on_fire);
   ph::Statics::add("pressure_cooker_checker.led_is_off", &pressure_cooker_checker::led_is_off);
   ph::Statics::add("Birds_AI.target_name", &Birds_AI::target_name);
