@@ -165,7 +165,7 @@ TEST_F(ShellRun, FirstRunToTheLivingRoomAndHomeThenAReturningRunIntoTheBedroomAn
   const float y = 540 + (sign->transform().position().y - cam->transform().position().y) * 108;
   ASSERT_GT(x, 100.0f);
   ASSERT_LT(x, 1700.0f) << "the sign is on screen";
-  EXPECT_FALSE(engine().find("level_menu/next")) << "the sign to the kitchen waits hidden for its room";
+  EXPECT_TRUE(engine().find("level_menu/next")) << "the sign to the kitchen shows, its room is built";
   EXPECT_TRUE(shot("level_sign"));
   tap({x, y});
   ASSERT_TRUE(reach(1, 2)) << "the sign leads through the loading screen";
