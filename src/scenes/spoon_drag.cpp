@@ -114,14 +114,17 @@ void spoon_drag::onTriggerEnter(Collider& other) {
     if (ParticleEffect* fx = sandfill.get()) fx->play();
   }
   if (SceneObject* level = buket_sand_layer.get()) {
-    if (onetime && fill_.active()) {
+    // The spoon goes by its own rise rather than by `onetime`: the bucket clears that in the very
+    // frame a fill begins, while the level still stands at 0, and a fresh 2.5 s rise from where the
+    // level stood would make a paused fill longer every time the spoon left the bucket.
+    if (fill_.active()) {
       fill_.play();
     } else {
       // A fresh rise; an emptying left paused by the bucket would fight it, so it goes.
       tween::kill(level->transform());
       fill_ = tween::localMoveY(level->transform(), kFullLevel, kPourTime);
-      onetime = true;
     }
+    onetime = true;
   }
   if (onetime2) {
     shrink_.play();
