@@ -100,7 +100,7 @@ void Birds_AI::update() {
   const glm::vec3 way = to - from;
   const float length = glm::length(way);
   const float step = speed * Engine::get().time().deltaTime;
-  b->transform().setPosition(length <= step || length == 0.0f ? to : from + way * (step / length));
+  b->transform().setPosition(length <= step ? to : from + way * (step / length));
   if (!onetime) {
     target_name = target->object().name();
     onetime = true;

@@ -43,6 +43,8 @@ void bukets_move::onPointerDown() {
   if (shared_flags::levelMenuPause) return;
   // A bucket caught on its way home stays in the finger rather than sliding on under it.
   tween::kill(transform());
+  held_ = true;
+  letGoLater_ = false;
   // Raised from the press on, so the camera does not start a pan under the bucket.
   sand::holdTouch(true);
   playSound(41);
@@ -77,7 +79,18 @@ void bukets_move::onPointerDrag() {
 }
 
 void bukets_move::onPointerUp() {
-  if (shared_flags::levelMenuPause) return;
+  if (shared_flags::levelMenuPause) {
+    // Left lying with the touch flags raised, the bucket would block every other touch until it
+    // was dragged once more: the release waits for the pause to end instead.
+    letGoLater_ = held_;
+    return;
+  }
+  letGo();
+}
+
+void bukets_move::letGo() {
+  held_ = false;
+  letGoLater_ = false;
   playSound(0);
   playparticles_one_time = false;
   if (SceneObject* l = backetddustlayer.get()) tween::pause(l->transform());
@@ -88,6 +101,7 @@ void bukets_move::onPointerUp() {
 }
 
 void bukets_move::update() {
+  if (letGoLater_ && !shared_flags::levelMenuPause) letGo();
   const float y = level();
   if (y <= 0.0f) {
     spoon_drag::onetime = false;

@@ -27,9 +27,12 @@ class bukets_move : public ph::Behaviour {
 
  private:
   void tipped();  // the bucket is upside down: the level sinks
+  void letGo();   // the finger has come up: upright and back home
   float level() const;  // local y of the sand level; 0 without one
 
   glm::vec2 initail{0.0f};  // home position (x, y)
+  bool held_ = false;        // a finger holds the bucket now
+  bool letGoLater_ = false;  // let go while the game was paused: carried out once it goes on
   ph::Tween empty_;         // the sinking of the sand level this bucket started
 };
 

@@ -67,6 +67,7 @@ void spoon_drag::onPointerDown() {
   // A spoon caught on its way home stays in the finger rather than sliding on under it.
   tween::kill(transform());
   held_ = true;
+  letGoLater_ = false;
   // Raised from the press on, so the camera does not start a pan under the spoon.
   sand::holdTouch(true);
   playSound(41);
@@ -82,8 +83,18 @@ void spoon_drag::onPointerDrag() {
 }
 
 void spoon_drag::onPointerUp() {
-  if (shared_flags::levelMenuPause) return;
+  if (shared_flags::levelMenuPause) {
+    // Left lying with the touch flags raised, the spoon would block every other touch until it
+    // was dragged once more: the release waits for the pause to end instead.
+    letGoLater_ = held_;
+    return;
+  }
+  letGo();
+}
+
+void spoon_drag::letGo() {
   held_ = false;
+  letGoLater_ = false;
   playSound(0);
   tween::kill(transform());
   transform().setLocalEulerAngles({0.0f, 0.0f, 0.0f});
@@ -148,6 +159,7 @@ void spoon_drag::onTriggerExit(Collider& other) {
 }
 
 void spoon_drag::update() {
+  if (letGoLater_ && !shared_flags::levelMenuPause) letGo();
   if (yes_in_backet && timer_count <= kPourCount) timer_count += 0.1f;
   if (timer_count >= kPourCount) {
     if (ParticleEffect* fx = sanddrop.get()) fx->stop();

@@ -34,8 +34,11 @@ class spoon_drag : public ph::Behaviour {
   ph::Sprite* dustSprite() const;  // the sprite of `dust_layer`'s child 0, or null
   void home();                     // back home: flags lowered, the spoon full of sand again
 
+  void letGo();                    // the finger has come up: back home with the spoon
+
   glm::vec2 initail{0.0f};  // home position (x, y)
   bool held_ = false;       // a finger holds the spoon now
+  bool letGoLater_ = false;  // let go while the game was paused: carried out once it goes on
   ph::Tween fill_;          // the rise of the sand level this spoon started
   ph::Tween shrink_;        // the sand in the spoon getting less
   ph::Tween fade_;

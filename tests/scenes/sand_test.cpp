@@ -238,25 +238,51 @@ void PrintTo(const PausedReleaseCase& c, std::ostream* os) { *os << c.what; }
 
 class PausedReleaseTest : public SandTest, public ::testing::WithParamInterface<PausedReleaseCase> {};
 
-TEST_P(PausedReleaseTest, LetGoWhileTheMenuPausesItStaysWithTheTouchHeldUntilALaterDragEnds) {
+// Left lying where the pause caught it with the touch flags raised, the spoon or the bucket would
+// keep the camera, the dragger and the doors still until a child happened to drag it again.
+TEST_P(PausedReleaseTest, LetGoWhileTheMenuPausesItWaitsThereAndGoesHomeOnceThePauseEnds) {
+  const std::string path = std::string("/room/") + GetParam().what;
   const glm::vec2 home = GetParam().home;
   press(home);
   carry(home, kAside);
   shared_flags::levelMenuPause = true;
+  const std::size_t from = playCount();
   release();
   seconds(1.0f);
-  const glm::vec3 p = at(std::string("/room/") + GetParam().what).transform().position();
+  glm::vec3 p = at(path).transform().position();
   EXPECT_NEAR(p.x, kAside.x, 1e-4f);
   EXPECT_NEAR(p.y, kAside.y, 1e-4f);
-  EXPECT_TRUE(touchHeld());
+  EXPECT_TRUE(touchHeld()) << "nothing moves while the game is paused";
+  EXPECT_EQ(numberedSince(from), std::vector<int>{});
 
   shared_flags::levelMenuPause = false;
-  press(kAside);
-  carry(kAside, home + glm::vec2(0.5f, 0.5f));
-  letGoAndSettle();
-  const glm::vec3 q = at(std::string("/room/") + GetParam().what).transform().position();
-  EXPECT_NEAR(q.x, home.x, 1e-4f);
-  EXPECT_NEAR(q.y, home.y, 1e-4f);
+  frames(1);
+  EXPECT_EQ(numberedSince(from), std::vector<int>{0});
+  seconds(0.4f);
+  p = at(path).transform().position();
+  EXPECT_NEAR(p.x, home.x, 1e-4f);
+  EXPECT_NEAR(p.y, home.y, 1e-4f);
+  EXPECT_NEAR(at(path).transform().localEulerAngles().z, 0.0f, 1e-3f);
+  EXPECT_TRUE(touchFree());
+}
+
+TEST_F(SandTest, APressWhileTheMenuPausesMovesNothingAndLeavesTheTouchFree) {
+  shared_flags::levelMenuPause = true;
+  const std::size_t from = playCount();
+  press(kSpoonHome);
+  carry(kSpoonHome, kOverBucket);
+  release();
+  press(kBucketHome);
+  carry(kBucketHome, kAside);
+  release();
+  seconds(1.0f);
+  EXPECT_EQ(numberedSince(from), std::vector<int>{});
+  EXPECT_NEAR(at("/room/spoon").transform().position().x, kSpoonHome.x, 1e-4f);
+  EXPECT_NEAR(at("/room/bucket").transform().position().x, kBucketHome.x, 1e-4f);
+  EXPECT_TRUE(touchFree());
+  shared_flags::levelMenuPause = false;
+  seconds(1.0f);
+  EXPECT_NEAR(at("/room/spoon").transform().position().x, kSpoonHome.x, 1e-4f);
   EXPECT_TRUE(touchFree());
 }
 
