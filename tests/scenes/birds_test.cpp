@@ -225,5 +225,29 @@ TEST_F(BirdsTest, SeededRunsSendTheSameBirdsToTheSamePerches) {
   EXPECT_EQ(first, second);
 }
 
+TEST_F(BirdsTest, TheCheckerNamesABirdsSetUpThatCannotWork) {
+  auto problems = [](const Component& c) {
+    std::vector<std::string> out;
+    c.classInfo().validateAll(c, out);
+    return out;
+  };
+  EXPECT_EQ(problems(ai()), std::vector<std::string>{});
+  EXPECT_EQ(problems(*at(kPerches[0]).getComponent<POS1_Check>()), std::vector<std::string>{});
+
+  ai().targets.pop_back();
+  ai().pos[1] = Ref<Transform>();
+  ai().crow = TemplateRef{};
+  EXPECT_EQ(problems(ai()), (std::vector<std::string>{"targets: the birds need their four perches",
+                                                      "pos: an entry names no starting point",
+                                                      "crow: the birds need their bird template"}));
+  SceneObject& perch = at(kPerches[1]);
+  perch.getComponent<BoxCollider>()->isTrigger = false;
+  engine().destroy(perch.transform().child(2)->object());
+  frames(1);
+  EXPECT_EQ(problems(*perch.getComponent<POS2_Check>()),
+            (std::vector<std::string>{"a perch needs a trigger collider for the arriving bird",
+                                      "a perch needs three children: the perched bird, its effect and the leaving picture"}));
+}
+
 }  // namespace
 }  // namespace playhouse::test

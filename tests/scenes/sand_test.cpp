@@ -290,5 +290,29 @@ INSTANTIATE_TEST_SUITE_P(SpoonAndBucket, PausedReleaseTest,
                          ::testing::Values(PausedReleaseCase{"spoon", kSpoonHome},
                                            PausedReleaseCase{"bucket", kBucketHome}));
 
+TEST_F(SandTest, TheCheckerNamesASpoonOrBucketThatCannotWork) {
+  auto problems = [](const Component& c) {
+    std::vector<std::string> out;
+    c.classInfo().validateAll(c, out);
+    return out;
+  };
+  EXPECT_EQ(problems(spoon()), std::vector<std::string>{});
+  EXPECT_EQ(problems(bucket()), std::vector<std::string>{});
+  spoon().buket_sand_layer = Ref<SceneObject>();
+  spoon().dust_layer = Ref<SceneObject>();
+  bucket().backetddustlayer = Ref<SceneObject>();
+  engine().destroy(*at("/room/bucket").getComponent<BoxCollider>());
+  frames(1);
+  EXPECT_EQ(problems(spoon()), (std::vector<std::string>{"buket_sand_layer: the spoon needs the bucket's sand level",
+                                                         "dust_layer: the spoon needs the sand it carries"}));
+  EXPECT_EQ(problems(bucket()), (std::vector<std::string>{"backetddustlayer: the bucket needs its sand level",
+                                                          "the bucket needs a collider to be dragged by"}));
+  // Without the objects it names, a drag of the spoon still ends at home with the touch free.
+  press(kSpoonHome);
+  carry(kSpoonHome, kAside);
+  letGoAndSettle();
+  EXPECT_TRUE(touchFree());
+}
+
 }  // namespace
 }  // namespace playhouse::test
