@@ -107,6 +107,10 @@ void spoon_drag::letGo() {
 void spoon_drag::home() {
   sand::holdTouch(false);
   timer_count = 0;
+  // The next spoonful shrinks and fades from full again; the old pour's paused tweens would only
+  // fight it.
+  shrink_.kill();
+  fade_.kill();
   if (Sprite* s = dustSprite()) s->color.a = 1.0f;
   if (SceneObject* dust = dust_layer.get()) {
     const glm::vec3 sc = dust->transform().localScale();
