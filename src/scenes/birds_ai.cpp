@@ -68,11 +68,17 @@ Routine Birds_AI::WaitAndPrint() {
 
 void Birds_AI::genrate_crow() {
   if (shared_flags::levelMenuPause) return;
+  const float drawnSpeed = float(random::range(4, 7));
+  const int drawnStart = random::range(0, 4);
+  const int drawnPerch = random::range(0, 4);
+  // An attempt that finds its perch taken leaves the bird in flight as it was: taking on the
+  // draw would turn that bird towards the taken perch.
+  if (perchHeld(drawnPerch)) return;
   onetime = false;
-  speed = float(random::range(4, 7));
-  sort2 = random::range(0, 4);
-  sort = random::range(0, 4);
-  if (!perchHeld(sort)) genteratorrs();
+  speed = drawnSpeed;
+  sort2 = drawnStart;
+  sort = drawnPerch;
+  genteratorrs();
 }
 
 void Birds_AI::genteratorrs() {

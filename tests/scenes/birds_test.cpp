@@ -178,6 +178,33 @@ TEST_F(BirdsTest, TheNewestBirdTakesOverAndTheOlderOneStaysWhereItIs) {
   EXPECT_FALSE(newer);
 }
 
+TEST_F(BirdsTest, AnAttemptThatFindsItsPerchTakenLeavesTheBirdInFlightOnItsWay) {
+  for (int p = 1; p < 4; ++p) {
+    send(p % 2, p);
+    ASSERT_TRUE(waitForPerch(p, 5.0f)) << p;
+  }
+  send(1, 0, 4.0f);  // from the right, to perch1 at the far end
+  frames(10);
+  int failed = 0;
+  for (int i = 0; i < 40 && failed < 3; ++i) {
+    Ref<SceneObject> flying = ai().bird;
+    const float speed = ai().speed;
+    const int start = ai().sort2;
+    ai().genrate_crow();
+    if (ai().bird.get() != flying.get()) continue;  // it drew perch1: the newer bird takes over
+    ++failed;
+    EXPECT_EQ(ai().sort, 0);
+    EXPECT_EQ(ai().sort2, start);
+    EXPECT_FLOAT_EQ(ai().speed, speed);
+    frames(1);
+    EXPECT_EQ(Birds_AI::target_name, "perch1");
+  }
+  ASSERT_EQ(failed, 3) << "three attempts drew a taken perch";
+  ASSERT_TRUE(waitForPerch(0, 10.0f));
+  for (int p = 0; p < 4; ++p) EXPECT_TRUE(held(p));
+  EXPECT_TRUE(flying().empty());
+}
+
 TEST_F(BirdsTest, APauseHoldsTheBirdsBackAndTheyComeAgainAfterIt) {
   shared_flags::levelMenuPause = true;
   load("birds");  // the pause is raised when the first round begins
