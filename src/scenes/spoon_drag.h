@@ -1,12 +1,54 @@
 #pragma once
-// The sand-play spoon. For now only its shared static: the rising sand.
+// The sand-play spoon. The child drags it by its collider (it is not a play object); over the
+// bucket it pours: the sand in the spoon shrinks and fades while the sand level in the bucket
+// rises, both over 2.5 s of pouring in all, paused whenever the spoon leaves the bucket. Let go,
+// it flies home and takes up sand again. The sand level is shared with the bucket (bukets_move.h).
+#include <glm/glm.hpp>
+
 #include "platform/core/core.h"
+#include "platform/render/render.h"
+#include "platform/tween/tween.h"
 
 namespace playhouse {
 
 class spoon_drag : public ph::Behaviour {
   PH_CLASS(spoon_drag, ph::Behaviour)
-  static bool onetime;  // the bucket's sand layer has started to rise
+  ph::Ref<ph::ParticleEffect> sandfill;      // sand landing in the bucket
+  ph::Ref<ph::ParticleEffect> sanddrop;      // sand falling from the spoon
+  float timer_count = 0;                     // how long the spoon has poured, 0.1 a frame, up to 7
+  bool yes_in_backet = false;                // the spoon is over the bucket
+  ph::Ref<ph::SceneObject> buket_sand_layer;  // the sand level in the bucket (the bucket's `backetddustlayer`)
+  ph::Ref<ph::SceneObject> dust_layer;        // the sand in the spoon; its child 0 is a sprite
+  static bool onetime;   // a fill of the bucket has been started since it was last emptied
+  static bool onetime2;  // the spoon's emptying has been started since it last took up sand
+
+  void onStart() override;
+  void update() override;
+  void onPointerDown() override;
+  void onPointerDrag() override;
+  void onPointerUp() override;
+  void onTriggerEnter(ph::Collider& other) override;
+  void onTriggerExit(ph::Collider& other) override;
+
+ private:
+  ph::Sprite* dustSprite() const;  // the sprite of `dust_layer`'s child 0, or null
+  void home();                     // back home: flags lowered, the spoon full of sand again
+
+  void letGo();                    // the finger has come up: back home with the spoon
+
+  glm::vec2 initail{0.0f};  // home position (x, y)
+  bool held_ = false;       // a finger holds the spoon now
+  bool letGoLater_ = false;  // let go while the game was paused: carried out once it goes on
+  ph::Tween fill_;          // the rise of the sand level this spoon started
+  ph::Tween shrink_;        // the sand in the spoon getting less
+  ph::Tween fade_;
 };
+
+namespace sand {
+// The main camera's world point under the pointer, at depth 0; the origin without a camera.
+glm::vec3 pointerWorld();
+// Raises or lowers GameManager's ForUI and ForMiniGame together.
+void holdTouch(bool on);
+}  // namespace sand
 
 }  // namespace playhouse
