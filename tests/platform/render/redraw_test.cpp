@@ -28,6 +28,8 @@ struct Change {
   std::vector<PixelBox> clean;    // none of these may be touched
 };
 
+void PrintTo(const Change& c, std::ostream* os) { *os << c.what; }
+
 class ChangedBoxes : public ::testing::TestWithParam<Change> {};
 
 TEST_P(ChangedBoxes, DirtyWhatChangedAndNothingElse) {
