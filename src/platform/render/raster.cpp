@@ -302,12 +302,19 @@ RgbaImage rasterShape(const Picture& pic, float ppu) {
 }
 
 RgbaImage rasterShapeSized(const Picture& pic, glm::ivec2 n) {
-  glm::vec2 world = pic.worldSize();
   n = glm::clamp(n, glm::ivec2(1), glm::ivec2(2048));
+  return rasterShapePart(pic, n, {0, 0}, n);
+}
+
+RgbaImage rasterShapePart(const Picture& pic, glm::ivec2 n, glm::ivec2 at, glm::ivec2 part) {
+  glm::vec2 world = pic.worldSize();
+  n = glm::max(n, glm::ivec2(1));
+  at = glm::clamp(at, glm::ivec2(0), n - 1);
+  part = glm::clamp(part, glm::ivec2(1), n - at);
   RgbaImage img;
-  img.w = n.x;
-  img.h = n.y;
-  img.px.resize(std::size_t(n.x) * n.y * 4);
+  img.w = part.x;
+  img.h = part.y;
+  img.px.resize(std::size_t(part.x) * part.y * 4);
   glm::vec2 half = world * 0.5f;
   glm::vec2 cell = world / glm::vec2(n);  // world size of one pixel
   float pixel = std::max(cell.x, cell.y);
@@ -333,11 +340,11 @@ RgbaImage rasterShapeSized(const Picture& pic, glm::ivec2 n) {
   std::uint8_t inside[4], outside[4];
   bytesOf(ow > 0 ? glm::mix(pic.outline, pic.fill, 1.0f) : glm::vec4(pic.fill), 1.0f, inside);
   bytesOf(ow > 0 ? glm::mix(pic.outline, pic.fill, 0.0f) : glm::vec4(pic.fill), 0.0f, outside);
-  for (int y = 0; y < n.y; ++y)
-    for (int x = 0; x < n.x; ++x) {
-      glm::vec2 p(-half.x + (x + 0.5f) * cell.x, half.y - (y + 0.5f) * cell.y);
+  for (int y = 0; y < part.y; ++y)
+    for (int x = 0; x < part.x; ++x) {
+      glm::vec2 p(-half.x + (at.x + x + 0.5f) * cell.x, half.y - (at.y + y + 0.5f) * cell.y);
       const float d = sd(p);
-      std::uint8_t* o = &img.px[(std::size_t(y) * n.x + x) * 4];
+      std::uint8_t* o = &img.px[(std::size_t(y) * part.x + x) * 4];
       if (d + ow < -sure || d > sure) {
         std::memcpy(o, d > sure ? outside : inside, 4);
         continue;

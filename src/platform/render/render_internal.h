@@ -21,6 +21,9 @@ struct RgbaImage {
 // A flat shape rasterised with anti-aliased edges at `ppu` pixels a world unit.
 RgbaImage rasterShape(const Picture& p, float ppu);
 RgbaImage rasterShapeSized(const Picture& p, glm::ivec2 pixels);  // exactly that many pixels
+// The part `size` pixels from `at` (from the top-left) of the shape made at `pixels`, which may be
+// larger than any picture made whole: the visible part of a wall many screens wide.
+RgbaImage rasterShapePart(const Picture& p, glm::ivec2 pixels, glm::ivec2 at, glm::ivec2 size);
 // The magenta outlined box that stands for a picture that cannot be drawn.
 RgbaImage placeholderImage(int w, int h);
 // Area-averaged resize (only ever shrinks; a larger size returns the source).

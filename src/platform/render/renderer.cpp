@@ -35,6 +35,8 @@ std::vector<OverlayPass>& overlays() {
 constexpr float kScreenBand = 16384.0f;
 // The largest picture made at exactly its pixel size; larger ones are stretched textures.
 constexpr float kMaxExactPixels = 2048.0f;
+// Larger shapes are made only in the part that shows, up to this size in all.
+constexpr float kMaxPartPixels = 32768.0f;
 // Lines and UI rectangles beyond this are not drawn (a huge size or a camera zoomed in to nothing).
 constexpr float kScreenReach = float(1 << 20);
 
@@ -178,6 +180,11 @@ struct Renderer::Impl {
     long used = 0;
   };
   std::unordered_map<std::uint32_t, Last> lastByDrawable;  // by object slot: skips the key lookup
+  struct Part {
+    Tex tex;
+    glm::ivec2 at{0};  // its place in the whole shape's pixels
+  };
+  std::unordered_map<std::string, Part> parts;  // of shapes too large to be made whole
   long frameNo = 0;
 
   // The batch being built: consecutive triangles with one texture go out in one call.
@@ -193,6 +200,7 @@ struct Renderer::Impl {
   ~Impl() {
     for (auto& [k, t] : textures) SDL_DestroyTexture(t.tex);
     for (auto& [k, t] : texts) SDL_DestroyTexture(t.tex);
+    dropParts();
     if (frameTex) SDL_DestroyTexture(frameTex);
     if (r) SDL_DestroyRenderer(r);
     if (surface) SDL_FreeSurface(surface);
@@ -344,6 +352,13 @@ struct Renderer::Impl {
       // A mirrored picture (a negative scale) is a flipped copy turned the other way round.
       const bool mirrored = e1.x * e2.y - e1.y * e2.x > 0;
       if (mirrored) e1 = -e1;
+      // A shape too large to be made whole (a wall many screens wide), upright: only the part
+      // of it on the screen is made, in tiles of whole steps so that a small pan reuses it.
+      if (!rect && p.kind == Picture::Kind::Shape && !mirrored && l1 <= kMaxPartPixels && l2 <= kMaxPartPixels &&
+          l1 >= 1.0f && l2 >= 1.0f && std::abs(e1.y) < 0.02f * l1 && std::abs(glm::dot(e1, e2)) <= 1e-3f * l1 * l2) {
+        shapePart(p, (c[0] + c[2]) * 0.5f, glm::ivec2(int(std::lround(l1)), int(std::lround(l2))), color);
+        return;
+      }
       if (rect) {
         glm::ivec2 n(int(std::lround(l1)), int(std::lround(l2)));
         Tex t = drawableTexture(d, p, 0, n);
@@ -372,6 +387,49 @@ struct Renderer::Impl {
     }
     Tex t = drawableTexture(d, p, ppu);
     if (t.tex) quad(t.tex, c, color);
+  }
+
+  // The visible part of a shape made at `n` pixels centred on `mid`, copied unscaled. The part
+  // made is the screen's, in whole tiles, so every box drawn and a small pan use the same one;
+  // one part is kept for each shape and size.
+  void shapePart(const Picture& p, glm::vec2 mid, glm::ivec2 n, SDL_Color color) {
+    const glm::ivec2 origin(int(std::lround(mid.x - n.x * 0.5f)), int(std::lround(mid.y - n.y * 0.5f)));
+    const glm::ivec2 lo = glm::max(-origin, glm::ivec2(0)), hi = glm::min(glm::ivec2(w, h) - origin, n);
+    if (lo.x >= hi.x || lo.y >= hi.y) return;
+    const std::string key = p.key() + "#" + std::to_string(n.x) + "x" + std::to_string(n.y);
+    auto found = parts.find(key);
+    if (found == parts.end() || glm::any(glm::lessThan(lo, found->second.at)) ||
+        glm::any(glm::greaterThan(hi, found->second.at + glm::ivec2(found->second.tex.w, found->second.tex.h)))) {
+      if (found != parts.end()) {
+        SDL_DestroyTexture(found->second.tex.tex);
+        parts.erase(found);
+      }
+      if (parts.size() >= 16) dropParts();  // sizes that keep changing (a zoom) start over
+      constexpr int kTile = 256;
+      const glm::ivec2 at = lo / kTile * kTile;
+      const glm::ivec2 size = glm::min((hi + kTile - 1) / kTile * kTile, n) - at;
+      found = parts.emplace(key, Part{upload(rasterShapePart(p, n, at, size)), at}).first;
+    }
+    const Part& part = found->second;
+    if (!part.tex.tex) return;
+    flush();
+    batchTex = nullptr;
+    const SDL_Rect src{lo.x - part.at.x, lo.y - part.at.y, hi.x - lo.x, hi.y - lo.y};
+    const SDL_Rect dst{origin.x + lo.x, origin.y + lo.y, src.w, src.h};
+    SDL_Texture* tex = part.tex.tex;
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    const bool solid = part.tex.opaque && color.a == 255;
+    if (solid) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r, tex, &src, &dst);
+    if (solid) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+
+  void dropParts() {
+    for (auto& [k, part] : parts) SDL_DestroyTexture(part.tex.tex);
+    parts.clear();
   }
 
   Tex textTexture(const std::string& text, int px) {
@@ -971,11 +1029,13 @@ void Renderer::fillScreenRect(const ScreenRect& rect, const Color& color) {
   I.flush();
   I.batchTex = nullptr;
   SDL_Color c = toSdl(color);
-  SDL_SetRenderDrawBlendMode(I.r, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(I.r, c.r, c.g, c.b, c.a);
   SDL_FRect f{rect.x, float(I.h) - rect.y - rect.h, rect.w, rect.h};
   if (!withinReach({f.x, f.y}) || !withinReach({f.x + f.w, f.y + f.h})) return;
+  // An opaque fill covers what is under it: a plain fill, not a blend of every pixel.
+  SDL_SetRenderDrawBlendMode(I.r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(I.r, c.r, c.g, c.b, c.a);
   SDL_RenderFillRectF(I.r, &f);
+  SDL_SetRenderDrawBlendMode(I.r, SDL_BLENDMODE_BLEND);  // lines blend with the draw mode
 }
 
 glm::u8vec4 Renderer::pixel(int x, int y) const {
@@ -1007,7 +1067,7 @@ bool Renderer::savePng(const std::string& path) const {
 
 long Renderer::scenesDrawn() const { return impl_->drawn; }
 long Renderer::scenesReused() const { return impl_->reused; }
-std::size_t Renderer::texturesHeld() const { return impl_->textures.size() + impl_->texts.size(); }
+std::size_t Renderer::texturesHeld() const { return impl_->textures.size() + impl_->texts.size() + impl_->parts.size(); }
 
 void Renderer::dropTextures() {
   Impl& I = *impl_;
@@ -1015,6 +1075,7 @@ void Renderer::dropTextures() {
   for (auto& [k, t] : I.texts) SDL_DestroyTexture(t.tex);
   I.textures.clear();
   I.texts.clear();
+  I.dropParts();
   I.lastByDrawable.clear();  // holds copies of the textures just destroyed
   if (I.frameTex) SDL_DestroyTexture(I.frameTex);
   I.frameTex = nullptr;

@@ -190,7 +190,10 @@ class SameAsWhole : public RedrawTest {
 
 TEST_F(SameAsWhole, AfterASequenceOfChanges) {
   camera->background = {0.2f, 0.3f, 0.25f, 1};
-  Sprite& wall = square("wall", {0, 0}, {0.9f, 0.85f, 0.7f, 1}, -10, "Default", 8);  // opaque, copied
+  // A floor many screens wide (made only where it shows) under a wall (opaque, copied).
+  Sprite& floor = square("floor", {0, -3}, {0.6f, 0.4f, 0.3f, 1}, -20, "Default", 1);
+  floor.picture = Picture::ofShape(ShapeKind::Rounded, {400, 4}, {0.6f, 0.4f, 0.3f, 1}, {0.3f, 0.2f, 0.1f, 1}, 0.2f);
+  Sprite& wall = square("wall", {0, 0}, {0.9f, 0.85f, 0.7f, 1}, -10, "Default", 8);
   Sprite& cup = square("cup", {-3, 1}, {1, 0, 0, 1}, 2, "Default", 2);
   Sprite& plate = square("plate", {-2, 1.5f}, {0, 0, 1, 1}, 1, "Default", 2);
   plate.picture = Picture::ofShape(ShapeKind::Circle, {2, 2}, {0.2f, 0.4f, 1, 0.8f});  // blended edges
@@ -241,6 +244,9 @@ TEST_F(SameAsWhole, AfterASequenceOfChanges) {
        }},
       {"the cup back", [&] { cup.object().setActive(true); }},
       {"half off the screen", [&] { apple.transform().setPosition({9.8f, -4.8f, 0}); }},
+      {"the camera panned", [&] { cameraObject->transform().setPosition({37, 0, -10}); }},
+      {"the apple over the floor", [&] { apple.transform().setPosition({36, -3.5f, 0}); }},
+      {"the floor tinted", [&] { floor.color = {1, 0.8f, 0.8f, 0.9f}; }},
   };
   for (const Step& s : steps) {
     s.change();
