@@ -235,25 +235,35 @@ std::vector<PixelBox> changedBoxes(const std::vector<FrameEntry>& before, const 
   auto add = [&out](const PixelBox& b) {
     if (!b.empty()) out.push_back(b);
   };
-  std::unordered_map<std::uint64_t, std::size_t> was;
-  was.reserve(before.size());
-  for (std::size_t i = 0; i < before.size(); ++i) was.emplace(before[i].key, i);
   std::vector<bool> kept(before.size(), false);
   std::vector<std::size_t> oldAt, newAt;  // entries in both frames, in the new order
-  for (std::size_t i = 0; i < now.size(); ++i) {
-    auto f = was.find(now[i].key);
-    if (f == was.end()) {
-      add(now[i].box);  // appeared
-      continue;
-    }
-    const FrameEntry& old = before[f->second];
-    kept[f->second] = true;
+  auto compare = [&](std::size_t j, std::size_t i) {
+    const FrameEntry& old = before[j];
+    kept[j] = true;
     if (old.stamp != now[i].stamp || !(old.box == now[i].box)) {
       add(old.box);
       add(now[i].box);
     }
-    oldAt.push_back(f->second);
+    oldAt.push_back(j);
     newAt.push_back(i);
+  };
+  // Most frames list the same things in the same order: those are paired without a lookup.
+  std::size_t same = 0;
+  while (same < before.size() && same < now.size() && before[same].key == now[same].key) {
+    compare(same, same);
+    ++same;
+  }
+  if (same < now.size()) {
+    std::unordered_map<std::uint64_t, std::size_t> was;
+    was.reserve(before.size() - same);
+    for (std::size_t j = same; j < before.size(); ++j) was.emplace(before[j].key, j);
+    for (std::size_t i = same; i < now.size(); ++i) {
+      auto f = was.find(now[i].key);
+      if (f == was.end())
+        add(now[i].box);  // appeared
+      else
+        compare(f->second, i);
+    }
   }
   for (std::size_t j = 0; j < before.size(); ++j)
     if (!kept[j]) add(before[j].box);  // gone

@@ -813,7 +813,9 @@ struct Renderer::Impl {
     keepTexture();
     const std::uint64_t view = viewStamp(cam);
     std::vector<PixelBox> boxes;
-    if (!frameValid || view != frameView || keep == Keep::Nothing)
+    if (whole().empty())
+      boxes = {};  // nothing to draw on; a size again is a new view, drawn whole
+    else if (!frameValid || view != frameView || keep == Keep::Nothing)
       boxes = {whole()};
     else
       boxes = mergeBoxes(changedBoxes(frameEntries, entries), whole(), kMostBoxes);
