@@ -183,6 +183,7 @@ struct Renderer::Impl {
   struct Part {
     Tex tex;
     glm::ivec2 at{0};  // its place in the whole shape's pixels
+    long used = 0;     // the frame that last drew it
   };
   std::unordered_map<std::string, Part> parts;  // of shapes too large to be made whole
   long frameNo = 0;
@@ -391,7 +392,7 @@ struct Renderer::Impl {
 
   // The visible part of a shape made at `n` pixels centred on `mid`, copied unscaled. The part
   // made is the screen's, in whole tiles, so every box drawn and a small pan use the same one;
-  // one part is kept for each shape and size.
+  // one part is kept for each shape and size while frames draw it.
   void shapePart(const Picture& p, glm::vec2 mid, glm::ivec2 n, SDL_Color color) {
     const glm::ivec2 origin(int(std::lround(mid.x - n.x * 0.5f)), int(std::lround(mid.y - n.y * 0.5f)));
     const glm::ivec2 lo = glm::max(-origin, glm::ivec2(0)), hi = glm::min(glm::ivec2(w, h) - origin, n);
@@ -404,13 +405,20 @@ struct Renderer::Impl {
         SDL_DestroyTexture(found->second.tex.tex);
         parts.erase(found);
       }
-      if (parts.size() >= 16) dropParts();  // sizes that keep changing (a zoom) start over
+      // Sizes that keep changing (a zoom) leave parts no frame draws any more: those go.
+      if (parts.size() >= 8)
+        std::erase_if(parts, [&](auto& e) {
+          if (e.second.used >= frameNo - 1) return false;
+          SDL_DestroyTexture(e.second.tex.tex);
+          return true;
+        });
       constexpr int kTile = 256;
       const glm::ivec2 at = lo / kTile * kTile;
       const glm::ivec2 size = glm::min((hi + kTile - 1) / kTile * kTile, n) - at;
       found = parts.emplace(key, Part{upload(rasterShapePart(p, n, at, size)), at}).first;
     }
-    const Part& part = found->second;
+    Part& part = found->second;
+    part.used = frameNo;
     if (!part.tex.tex) return;
     flush();
     batchTex = nullptr;
