@@ -25,7 +25,8 @@ void DrawStamp::add(const std::string& s) {
 void DrawStamp::add(const Picture& p) {
   add(int(p.kind));
   switch (p.kind) {
-    case Picture::Kind::None: break;
+    case Picture::Kind::None:
+      break;
     case Picture::Kind::Emoji:
       add(p.emoji);
       add(p.height);
@@ -214,7 +215,8 @@ std::vector<std::size_t> longestIncreasing(const std::vector<std::size_t>& seq) 
   std::vector<std::size_t> tails;  // tails[k]: position of the smallest end of a run of k + 1
   std::vector<std::size_t> prev(seq.size(), std::numeric_limits<std::size_t>::max());
   for (std::size_t i = 0; i < seq.size(); ++i) {
-    auto at = std::lower_bound(tails.begin(), tails.end(), seq[i], [&](std::size_t t, std::size_t v) { return seq[t] < v; });
+    auto at =
+        std::lower_bound(tails.begin(), tails.end(), seq[i], [&](std::size_t t, std::size_t v) { return seq[t] < v; });
     if (at != tails.begin()) prev[i] = *(at - 1);
     if (at == tails.end())
       tails.push_back(i);

@@ -1,7 +1,7 @@
 // Drawing only what changed: the boxes a change of the frame dirties, and a picture drawn box by
 // box that stays the same as one drawn whole.
-#include "platform/render/render_internal.h"
 #include "platform/render/render_fixture.h"
+#include "platform/render/render_internal.h"
 
 namespace ph::test {
 namespace {
@@ -37,7 +37,8 @@ TEST_P(ChangedBoxes, DirtyWhatChangedAndNothingElse) {
   const std::vector<PixelBox> boxes = changedBoxes(c.before, c.now);
   for (const PixelBox& b : c.dirtied) EXPECT_TRUE(covers(boxes, b)) << c.what << ": " << b.x0 << "," << b.y0;
   for (const PixelBox& b : c.clean)
-    for (const PixelBox& d : boxes) EXPECT_FALSE(render_detail::overlaps(b, d)) << c.what << ": " << b.x0 << "," << b.y0;
+    for (const PixelBox& d : boxes)
+      EXPECT_FALSE(render_detail::overlaps(b, d)) << c.what << ": " << b.x0 << "," << b.y0;
   if (c.dirtied.empty()) {
     EXPECT_TRUE(boxes.empty()) << c.what;
   }
@@ -53,14 +54,19 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"gone", {{1, kA, 7}, {2, kC, 8}}, {{2, kC, 8}}, {kA}, {kC}},
         Change{"off screen both times", {{1, {}, 7}, {2, kC, 8}}, {{1, {}, 9}, {2, kC, 8}}, {}, {kC}},
         // Two overlapping entries swap places in the order: where they overlap changes.
-        Change{"two swapped", {{1, kA, 7}, {2, kB, 8}, {3, kD, 9}}, {{2, kB, 8}, {1, kA, 7}, {3, kD, 9}},
-               {{5, 5, 10, 10}}, {kD}},
+        Change{"two swapped",
+               {{1, kA, 7}, {2, kB, 8}, {3, kD, 9}},
+               {{2, kB, 8}, {1, kA, 7}, {3, kD, 9}},
+               {{5, 5, 10, 10}},
+               {kD}},
         // Two runs that trade places: no entry's neighbour in the order tells, yet X (in the first
         // run) is now drawn above Y (in the second), and they overlap.
-        Change{"runs traded",
-               {{10, kC, 1}, {11, kD, 1}, {12, kA, 1}, {20, {80, 80, 90, 90}, 1}, {21, {100, 0, 110, 9}, 1}, {22, kB, 1}},
-               {{20, {80, 80, 90, 90}, 1}, {21, {100, 0, 110, 9}, 1}, {22, kB, 1}, {10, kC, 1}, {11, kD, 1}, {12, kA, 1}},
-               {{5, 5, 10, 10}}, {}}),
+        Change{
+            "runs traded",
+            {{10, kC, 1}, {11, kD, 1}, {12, kA, 1}, {20, {80, 80, 90, 90}, 1}, {21, {100, 0, 110, 9}, 1}, {22, kB, 1}},
+            {{20, {80, 80, 90, 90}, 1}, {21, {100, 0, 110, 9}, 1}, {22, kB, 1}, {10, kC, 1}, {11, kD, 1}, {12, kA, 1}},
+            {{5, 5, 10, 10}},
+            {}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(MergeBoxes, CutToTheScreenJoinedAndFew) {
@@ -100,7 +106,8 @@ class RedrawTest : public RenderTest {
   }
   static bool inside(const ScreenRect& inner, const std::vector<ScreenRect>& outer) {
     for (const ScreenRect& o : outer)
-      if (o.x <= inner.x && o.y <= inner.y && o.x + o.w >= inner.x + inner.w && o.y + o.h >= inner.y + inner.h) return true;
+      if (o.x <= inner.x && o.y <= inner.y && o.x + o.w >= inner.x + inner.w && o.y + o.h >= inner.y + inner.h)
+        return true;
     return false;
   }
   static float area(const std::vector<ScreenRect>& rs) {
@@ -221,14 +228,32 @@ TEST_F(SameAsWhole, AfterASequenceOfChanges) {
     std::function<void()> change;
   };
   const Step steps[] = {
-      {"a move", [&] { cup.transform().setPosition({-1, 0.5f, 0}); }},
-      {"a colour", [&] { plate.color = {1, 1, 1, 0.5f}; }},
-      {"a turn", [&] { apple.transform().setEulerAngles({0, 0, 30}); }},
-      {"a mirrored scale", [&] { apple.transform().setLocalScale({-1.3f, 1.3f, 1}); }},
+      {"a move",
+       [&] {
+         cup.transform().setPosition({-1, 0.5f, 0});
+       }},
+      {"a colour",
+       [&] {
+         plate.color = {1, 1, 1, 0.5f};
+       }},
+      {"a turn",
+       [&] {
+         apple.transform().setEulerAngles({0, 0, 30});
+       }},
+      {"a mirrored scale",
+       [&] {
+         apple.transform().setLocalScale({-1.3f, 1.3f, 1});
+       }},
       {"cup behind the plate", [&] { cup.sortingOrder = 0; }},
       {"cup onto the drag layer", [&] { cup.sortingLayer = "Drag_Layer"; }},
-      {"a new picture", [&] { wall.picture = Picture::ofShape(ShapeKind::Rounded, {8, 6}, {0.6f, 0.8f, 0.9f, 1}); }},
-      {"the thread bent", [&] { thread.setPosition(1, {-4, 2, 0}); }},
+      {"a new picture",
+       [&] {
+         wall.picture = Picture::ofShape(ShapeKind::Rounded, {8, 6}, {0.6f, 0.8f, 0.9f, 1});
+       }},
+      {"the thread bent",
+       [&] {
+         thread.setPosition(1, {-4, 2, 0});
+       }},
       {"a new label", [&] { label.text = "Hello"; }},
       {"the button moved and tinted",
        [&] {
@@ -236,17 +261,32 @@ TEST_F(SameAsWhole, AfterASequenceOfChanges) {
          buttonColour = {0.5f, 1, 0.5f, 1};
        }},
       {"the cup hidden", [&] { cup.object().setActive(false); }},
-      {"a new sprite", [&] { square("new", {2, 3}, {0, 1, 0, 1}, 5); }},
+      {"a new sprite",
+       [&] {
+         square("new", {2, 3}, {0, 1, 0, 1}, 5);
+       }},
       {"the plate gone",
        [&] {
          engine.destroy(plate.object());
          engine.frame(1.0f / 60);
        }},
       {"the cup back", [&] { cup.object().setActive(true); }},
-      {"half off the screen", [&] { apple.transform().setPosition({9.8f, -4.8f, 0}); }},
-      {"the camera panned", [&] { cameraObject->transform().setPosition({37, 0, -10}); }},
-      {"the apple over the floor", [&] { apple.transform().setPosition({36, -3.5f, 0}); }},
-      {"the floor tinted", [&] { floor.color = {1, 0.8f, 0.8f, 0.9f}; }},
+      {"half off the screen",
+       [&] {
+         apple.transform().setPosition({9.8f, -4.8f, 0});
+       }},
+      {"the camera panned",
+       [&] {
+         cameraObject->transform().setPosition({37, 0, -10});
+       }},
+      {"the apple over the floor",
+       [&] {
+         apple.transform().setPosition({36, -3.5f, 0});
+       }},
+      {"the floor tinted",
+       [&] {
+         floor.color = {1, 0.8f, 0.8f, 0.9f};
+       }},
   };
   for (const Step& s : steps) {
     s.change();
