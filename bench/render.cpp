@@ -1,5 +1,5 @@
 // A headless frame of 2,000 sprites (emoji and flat shapes, rotated) at 1280 x 720 with the
-// software renderer: every sprite moved each frame, and the same frame with nothing changed.
+// software renderer: every sprite moved each frame, one sprite moved, and nothing changed.
 #include <benchmark/benchmark.h>
 
 #include "platform/core/core.h"
@@ -78,7 +78,23 @@ void BM_FrameAllMovingUpright(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameAllMovingUpright)->Unit(benchmark::kMillisecond);
 
-// Nothing changed since the last frame: the cached scene layer is reused.
+// One sprite moves back and forth among the 2,000: only its old and new boxes are drawn again.
+void BM_FrameOneMoving(benchmark::State& state) {
+  Scene& s = scene();
+  s.target->drawFrame(s.engine);
+  ph::Transform& one = s.sprites[kSprites / 2]->transform();
+  const glm::vec3 home = one.position();
+  float dx = 0.05f;
+  for (auto _ : state) {
+    dx = -dx;
+    one.setPosition(home + glm::vec3(dx, 0, 0));
+    s.target->drawFrame(s.engine);
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FrameOneMoving)->Unit(benchmark::kMillisecond);
+
+// Nothing changed since the last frame: the frame is compared with the last one and nothing is drawn.
 void BM_FrameUnchanged(benchmark::State& state) {
   Scene& s = scene();
   s.target->drawFrame(s.engine);

@@ -334,16 +334,12 @@ int runWindow(Engine& engine, int width, int height, const std::string& title) {
 
     // A frame in which nothing drawn changed is neither drawn nor shown again; while minimised
     // nothing is seen at all.
+    // Only the changed part of the screen is drawn and shown; the whole of it when the window's
+    // pixels were lost.
     if (!minimised) {
-      bool drew = false;
-      if (mustShow) {
-        renderer->drawFrame(engine);
-        drew = true;
-      } else {
-        drew = renderer->drawFrameIfChanged(engine);
-      }
-      if (drew) {
-        SDL_RenderPresent(sdl);
+      if (mustShow) renderer->invalidate();
+      if (renderer->drawFrameIfChanged(engine)) {
+        render_detail::present(*renderer);
         mustShow = false;
         if (!shownOnce) log::info("Window: first frame shown");
         shownOnce = true;

@@ -302,12 +302,19 @@ RgbaImage rasterShape(const Picture& pic, float ppu) {
 }
 
 RgbaImage rasterShapeSized(const Picture& pic, glm::ivec2 n) {
-  glm::vec2 world = pic.worldSize();
   n = glm::clamp(n, glm::ivec2(1), glm::ivec2(2048));
+  return rasterShapePart(pic, n, {0, 0}, n);
+}
+
+RgbaImage rasterShapePart(const Picture& pic, glm::ivec2 n, glm::ivec2 at, glm::ivec2 part) {
+  glm::vec2 world = pic.worldSize();
+  n = glm::max(n, glm::ivec2(1));
+  at = glm::clamp(at, glm::ivec2(0), n - 1);
+  part = glm::clamp(part, glm::ivec2(1), n - at);
   RgbaImage img;
-  img.w = n.x;
-  img.h = n.y;
-  img.px.resize(std::size_t(n.x) * n.y * 4);
+  img.w = part.x;
+  img.h = part.y;
+  img.px.resize(std::size_t(part.x) * part.y * 4);
   glm::vec2 half = world * 0.5f;
   glm::vec2 cell = world / glm::vec2(n);  // world size of one pixel
   float pixel = std::max(cell.x, cell.y);
@@ -321,10 +328,27 @@ RgbaImage rasterShapeSized(const Picture& pic, glm::ivec2 n) {
     }
     return 1.0f;
   };
-  for (int y = 0; y < n.y; ++y)
-    for (int x = 0; x < n.x; ++x) {
-      glm::vec2 p(-half.x + (x + 0.5f) * cell.x, half.y - (y + 0.5f) * cell.y);
+  // A pixel whose centre lies farther than half a pixel step inside the outline's inner edge, or
+  // outside the shape, takes the same bytes as its neighbours: only the edges need the slope.
+  const float sure = 0.5f * glm::length(cell) * 1.01f;
+  auto bytesOf = [](const glm::vec4& c, float alpha, std::uint8_t* o) {
+    o[0] = toByte(c.r);
+    o[1] = toByte(c.g);
+    o[2] = toByte(c.b);
+    o[3] = toByte(c.a * alpha);
+  };
+  std::uint8_t inside[4], outside[4];
+  bytesOf(ow > 0 ? glm::mix(pic.outline, pic.fill, 1.0f) : glm::vec4(pic.fill), 1.0f, inside);
+  bytesOf(ow > 0 ? glm::mix(pic.outline, pic.fill, 0.0f) : glm::vec4(pic.fill), 0.0f, outside);
+  for (int y = 0; y < part.y; ++y)
+    for (int x = 0; x < part.x; ++x) {
+      glm::vec2 p(-half.x + (at.x + x + 0.5f) * cell.x, half.y - (at.y + y + 0.5f) * cell.y);
       const float d = sd(p);
+      std::uint8_t* o = &img.px[(std::size_t(y) * part.x + x) * 4];
+      if (d + ow < -sure || d > sure) {
+        std::memcpy(o, d > sure ? outside : inside, 4);
+        continue;
+      }
       // World units a pixel step moves the distance: pixels need not be square (a picture made
       // for a stretched sprite), and the edge should be one pixel soft either way.
       float step = glm::length(glm::vec2(sd(p + glm::vec2(cell.x, 0)) - d, sd(p - glm::vec2(0, cell.y)) - d));
@@ -335,11 +359,7 @@ RgbaImage rasterShapeSized(const Picture& pic, glm::ivec2 n) {
         float inner = std::clamp(0.5f - (d + ow) / step, 0.0f, 1.0f);
         c = glm::mix(pic.outline, pic.fill, inner);
       }
-      std::uint8_t* o = &img.px[(std::size_t(y) * n.x + x) * 4];
-      o[0] = toByte(c.r);
-      o[1] = toByte(c.g);
-      o[2] = toByte(c.b);
-      o[3] = toByte(c.a * cover);
+      bytesOf(c, cover, o);
     }
   return img;
 }

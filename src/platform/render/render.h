@@ -3,9 +3,11 @@
 // drawers, world text, particle and lightning effects, drawn back to front by the sorting rule (sorting layer,
 // then sorting order, then hierarchy order). SDL stays behind this header: the window host and
 // the headless PNG shots both draw through a Renderer.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -72,6 +74,24 @@ struct Bounds {
   bool operator==(const Bounds&) const = default;
 };
 
+// A stamp of how something looks on screen: every value that shows is added, so an equal stamp
+// means the same pixels (a 64-bit FNV-1a mix of the values' bytes).
+class DrawStamp {
+ public:
+  void bytes(const void* p, std::size_t n);
+  template <class T>
+    requires std::is_trivially_copyable_v<T>
+  void add(const T& v) {
+    bytes(&v, sizeof v);
+  }
+  void add(const std::string& s);
+  void add(const Picture& p);
+  std::uint64_t value() const { return h_; }
+
+ private:
+  std::uint64_t h_ = 1469598103934665603ull;
+};
+
 enum class DrawMode { Simple, Sliced };
 template <>
 struct EnumNames<DrawMode> {
@@ -85,6 +105,13 @@ class Drawable : public Component {
   int sortingOrder = 0;                  // higher is drawn in front within the layer
 
   int sortingLayerIndex() const;  // index in Engine::project().sortingLayers; unknown names draw as "Default"
+
+  // What the renderer asks of every drawable each frame, so that it draws again only the part of
+  // the screen that changed: the world box of everything it draws (with z), and a stamp of how it
+  // looks (its place in the draw order is followed apart). A drawable class overrides both; one
+  // that does not is drawn again, with the whole screen, every frame.
+  virtual Bounds drawnBounds() const;
+  virtual void stampLook(DrawStamp& stamp) const;
 };
 
 // A picture drawn at its object, tinted by `color`.
@@ -106,6 +133,8 @@ class Sprite : public Drawable {
   void setSize(glm::vec2 s) { size = s; }
   glm::vec2 drawnSize() const;  // local size before the transform: the picture's or, sliced, `size`
   Bounds bounds() const;        // world box of the drawn picture, with rotation (also 3D) and scale
+  Bounds drawnBounds() const override;
+  void stampLook(DrawStamp& stamp) const override;
 };
 
 // The orthographic camera. The main camera is the one on the active object tagged "MainCamera".
@@ -142,6 +171,8 @@ class LineDrawer : public Drawable {
   void setColors(const Color& start, const Color& end) { color = start; endColor = end; }
   float widthAt(float t) const;  // t from 0 (first point) to 1 (last)
   Color colorAt(float t) const;
+  Bounds drawnBounds() const override;
+  void stampLook(DrawStamp& stamp) const override;
 };
 
 // A line of text in the world, centred on its object, `size` world units high.
@@ -150,6 +181,8 @@ class WorldText : public Drawable {
   std::string text;
   Color color{0.2f, 0.2f, 0.25f, 1.0f};
   float size = 0.5f;
+  Bounds drawnBounds() const override;  // a glyph is taken as at most one `size` wide
+  void stampLook(DrawStamp& stamp) const override;
 };
 
 // Emits small pictures from its object upwards (its local +y) within a cone of `spread` degrees.
@@ -183,6 +216,8 @@ class ParticleEffect : public Drawable {
   };
   const std::vector<Particle>& particles() const { return particles_; }
   void advance(float dt);  // the render service calls it once a frame with the game time step
+  Bounds drawnBounds() const override;
+  void stampLook(DrawStamp& stamp) const override;
 
   void onEnable() override;
   void onDisable() override;
@@ -208,6 +243,8 @@ class LightningEffect : public Drawable {
 
   // The bolts now, in world points; the same time gives the same shapes.
   std::vector<std::vector<glm::vec3>> boltPoints() const;
+  Bounds drawnBounds() const override;
+  void stampLook(DrawStamp& stamp) const override;
 };
 
 // A screen rectangle in pixels, from the bottom-left corner of the screen.
@@ -229,11 +266,18 @@ class Renderer {
   int height() const;
   void resize(int w, int h);  // offscreen: a new target of that size
 
-  // Draws the whole frame: background of the main camera, the scene, then the overlay pass.
+  // Brings the picture up to date with the frame: background of the main camera, the scene, then
+  // the overlay passes. Only the part of the screen that differs from the frame this renderer
+  // last drew is drawn again (the boxes of what moved, appeared, went, changed its look or its
+  // place in the order); a moved camera, a new size or lost pixels draw the whole screen.
   void drawFrame(Engine& engine);
-  // Draws the whole frame unless nothing in it (scene or overlay) differs from the one this last
-  // drew; false when it drew nothing, so the window need not be shown again.
+  // The same; false when nothing differed and nothing was drawn, so the window need not be shown.
   [[nodiscard]] bool drawFrameIfChanged(Engine& engine);
+  // The picture's pixels were lost (a window uncovered or resized): the next frame draws it whole.
+  void invalidate();
+  // The parts of the screen the last frame drew (pixels from the bottom-left); empty when nothing
+  // had changed.
+  std::vector<ScreenRect> redrawnRects() const;
   // A picture in a screen rectangle, tinted, turned by `rotation` degrees (counter-clockwise).
   void drawScreenPicture(const Picture& picture, const ScreenRect& rect, const Color& tint, float rotation = 0);
   // Text with the friendly text font, `sizePx` pixels high, centred in `rect` (or starting at its left when !centred).
@@ -244,8 +288,8 @@ class Renderer {
   // Reads the pixel at (x, y) from the bottom-left as RGBA bytes (after drawFrame).
   glm::u8vec4 pixel(int x, int y) const;
   [[nodiscard]] bool savePng(const std::string& path) const;  // false (and a logged error) when it cannot be written
-  long scenesDrawn() const;   // frames whose scene layer was drawn anew
-  long scenesReused() const;  // frames that reused the cached scene layer (nothing in it changed)
+  long scenesDrawn() const;   // frames that drew something (the whole screen or a part of it)
+  long scenesReused() const;  // frames in which nothing had changed, so nothing was drawn
   std::size_t texturesHeld() const;  // pictures and texts this renderer keeps for drawing
   // Forgets every texture it holds; they are made again as they are drawn. For a graphics device
   // that lost them (a phone's context reset while in the background) or memory running low.

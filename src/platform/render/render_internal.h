@@ -21,6 +21,9 @@ struct RgbaImage {
 // A flat shape rasterised with anti-aliased edges at `ppu` pixels a world unit.
 RgbaImage rasterShape(const Picture& p, float ppu);
 RgbaImage rasterShapeSized(const Picture& p, glm::ivec2 pixels);  // exactly that many pixels
+// The part `size` pixels from `at` (from the top-left) of the shape made at `pixels`, which may be
+// larger than any picture made whole: the visible part of a wall many screens wide.
+RgbaImage rasterShapePart(const Picture& p, glm::ivec2 pixels, glm::ivec2 at, glm::ivec2 size);
 // The magenta outlined box that stands for a picture that cannot be drawn.
 RgbaImage placeholderImage(int w, int h);
 // Area-averaged resize (only ever shrinks; a larger size returns the source).
@@ -62,6 +65,30 @@ bool drawsBefore(const DrawItem& a, const DrawItem& b);
 
 void resetCaches();  // drops every cached raster (tests)
 
+// A box of whole screen pixels from the top-left, as SDL counts them: x0 <= x < x1, y0 <= y < y1.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
+  bool operator==(const PixelBox&) const = default;
+};
+PixelBox unite(const PixelBox& a, const PixelBox& b);
+PixelBox intersect(const PixelBox& a, const PixelBox& b);  // empty when they do not overlap
+bool overlaps(const PixelBox& a, const PixelBox& b);
+
+// One thing drawn in a frame, in drawing order: who it is, the pixels it may touch and its look.
+struct FrameEntry {
+  std::uint64_t key = 0;  // the same thing has the same key from frame to frame
+  PixelBox box;
+  std::uint64_t stamp = 0;
+};
+// The boxes to draw again when the screen holds `before` and should show `now`: of what appeared
+// or went, its box; of what changed its box or look, both boxes; of what changed its place in the
+// order, both boxes (unmerged, uncut).
+std::vector<PixelBox> changedBoxes(const std::vector<FrameEntry>& before, const std::vector<FrameEntry>& now);
+// The boxes cut to the screen and joined where that wastes little, at most `most` of them.
+std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes, const PixelBox& screen, std::size_t most);
+
 }  // namespace ph::render_detail
 
 struct SDL_Window;
@@ -80,5 +107,8 @@ namespace ph::render_detail {
 // A renderer drawing into a window (accelerated when it can be, else SDL's software renderer).
 // Null, with the reason logged, when SDL cannot make one.
 std::unique_ptr<Renderer> windowRenderer(SDL_Window* window);
-SDL_Renderer* sdlRenderer(Renderer& r);  // the host presents through it
+SDL_Renderer* sdlRenderer(Renderer& r);
+// Shows what the last frame drew in the window: only its boxes where the window's pixels stay
+// between frames (SDL's software renderer), else the kept frame copied whole.
+void present(Renderer& r);
 }  // namespace ph::render_detail

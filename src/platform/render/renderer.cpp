@@ -1,6 +1,7 @@
 // The renderer: SDL_Renderer with textured triangles, so rotation about any axis and non-uniform
-// scale come out exact under the orthographic camera. The scene layer is kept in a texture and
-// drawn anew only when something in it changed; the overlay (UI) is drawn above it every frame.
+// scale come out exact under the orthographic camera. The picture of the last frame is kept (the
+// target's own pixels, or a texture where the screen's are not kept), and each frame draws again
+// only the boxes of the screen where something in the scene or the overlay changed.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -34,6 +35,8 @@ std::vector<OverlayPass>& overlays() {
 constexpr float kScreenBand = 16384.0f;
 // The largest picture made at exactly its pixel size; larger ones are stretched textures.
 constexpr float kMaxExactPixels = 2048.0f;
+// Larger shapes are made only in the part that shows, up to this size in all.
+constexpr float kMaxPartPixels = 32768.0f;
 // Lines and UI rectangles beyond this are not drawn (a huge size or a camera zoomed in to nothing).
 constexpr float kScreenReach = float(1 << 20);
 
@@ -100,46 +103,6 @@ SDL_Color toSdl(const Color& c) {
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
-// A small FNV-1a style mixer for the frame signature.
-struct Hasher {
-  std::uint64_t h = 1469598103934665603ull;
-  void bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void add(const T& v) {
-    bytes(&v, sizeof v);
-  }
-  void add(const std::string& s) {
-    add(s.size());
-    bytes(s.data(), s.size());
-  }
-  void add(const Picture& p) {
-    add(int(p.kind));
-    switch (p.kind) {
-      case Picture::Kind::None: break;
-      case Picture::Kind::Emoji:
-        add(p.emoji);
-        add(p.height);
-        break;
-      case Picture::Kind::Image:
-        add(p.imagePath.empty() ? p.image : p.imagePath);
-        add(p.pixelsPerUnit);
-        break;
-      case Picture::Kind::Shape:
-        add(int(p.shape));
-        add(p.size);
-        add(p.fill);
-        add(p.outline);
-        add(p.outlineWidth);
-        add(p.radius);
-        for (const auto& q : p.points) add(q);
-        break;
-    }
-  }
-};
-
 const Picture& particleDefault() {
   static const Picture dot = Picture::ofShape(ShapeKind::Circle, {1, 1}, {1, 1, 1, 1});
   return dot;
@@ -162,20 +125,49 @@ struct Renderer::Impl {
   SDL_Window* window = nullptr;    // not owned
   int w = 0, h = 0;
   bool software = false;  // SDL's software renderer: rectangles go as copies
-  SDL_Texture* scene = nullptr;
-  int sceneW = 0, sceneH = 0;
-  std::uint64_t signature = 0;
-  bool sceneValid = false;
+  // Where the last frame's picture stays: in the target's own pixels (an offscreen picture, or a
+  // window of SDL's software renderer, whose pixels SDL keeps between shows), in a texture of our
+  // own copied to the screen at each show (a graphics device, whose screen is lost at each show),
+  // or nowhere (no such texture could be made): then every frame is drawn whole.
+  enum class Keep { Pixels, Texture, Nothing };
+  Keep keep = Keep::Pixels;
+  SDL_Texture* frameTex = nullptr;
+  int frameW = 0, frameH = 0;
+  // What the kept picture shows: the view and every entry drawn, so the next frame can tell
+  // which boxes changed.
+  bool frameValid = false;
+  std::uint64_t frameView = 0;
+  std::vector<FrameEntry> frameEntries;
+  std::vector<PixelBox> redrawn;  // the boxes the last frame drew
   long drawn = 0, reused = 0;
-  // While the overlay passes are only listened to, their calls are summed up here, not drawn.
-  bool listening = false;
-  Hasher overlay;
-  std::uint64_t shown = 0;  // the whole frame last drawn (scene and overlay)
-  bool shownValid = false;
+  // Texture formats: the target's own channel order, so SDL copies and blends through its fast
+  // paths instead of converting every pixel.
+  Uint32 texFormat = SDL_PIXELFORMAT_RGBA32;
+
+  // While the overlay passes run, their calls are kept here: drawn where the frame changed, and
+  // compared with the last frame's like the scene's drawables.
+  struct OverlayCall {
+    enum class Kind { Picture, Text, Fill } kind = Kind::Fill;
+    Picture picture;
+    ScreenRect rect;
+    Color color{1, 1, 1, 1};
+    float rotation = 0;
+    std::string text;
+    float sizePx = 0;
+    bool centred = true;
+  };
+  bool recording = false;
+  std::vector<OverlayCall> calls;
+  bool replaying = false;  // drawing the kept calls inside the changed boxes
+  // A screen call made outside a frame's passes leaves pixels the kept frame does not list.
+  void drawnOutsideFrame() {
+    if (!replaying) frameValid = false;
+  }
 
   struct Tex {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
+    bool opaque = false;  // no pixel lets anything through: copied without blending when untinted
     long used = 0;  // the frame that last drew it
   };
   std::unordered_map<std::string, Tex> textures;  // picture key + "#" + pixels per unit
@@ -188,6 +180,12 @@ struct Renderer::Impl {
     long used = 0;
   };
   std::unordered_map<std::uint32_t, Last> lastByDrawable;  // by object slot: skips the key lookup
+  struct Part {
+    Tex tex;
+    glm::ivec2 at{0};  // its place in the whole shape's pixels
+    long used = 0;     // the frame that last drew it
+  };
+  std::unordered_map<std::string, Part> parts;  // of shapes too large to be made whole
   long frameNo = 0;
 
   // The batch being built: consecutive triangles with one texture go out in one call.
@@ -203,7 +201,8 @@ struct Renderer::Impl {
   ~Impl() {
     for (auto& [k, t] : textures) SDL_DestroyTexture(t.tex);
     for (auto& [k, t] : texts) SDL_DestroyTexture(t.tex);
-    if (scene) SDL_DestroyTexture(scene);
+    dropParts();
+    if (frameTex) SDL_DestroyTexture(frameTex);
     if (r) SDL_DestroyRenderer(r);
     if (surface) SDL_FreeSurface(surface);
   }
@@ -222,16 +221,34 @@ struct Renderer::Impl {
     }
   }
 
+  // The channel order of the target's pixels with an alpha channel added, when it has four bytes
+  // a pixel; RGBA otherwise.
+  void learnFormat(Uint32 targetFormat) {
+    int bpp = 0;
+    Uint32 rm = 0, gm = 0, bm = 0, am = 0;
+    if (SDL_BYTESPERPIXEL(targetFormat) != 4 || !SDL_PixelFormatEnumToMasks(targetFormat, &bpp, &rm, &gm, &bm, &am)) return;
+    const Uint32 withAlpha = SDL_MasksToPixelFormatEnum(32, rm, gm, bm, ~(rm | gm | bm));
+    if (withAlpha != SDL_PIXELFORMAT_UNKNOWN) texFormat = withAlpha;
+  }
+
   Tex upload(const RgbaImage& img) {
     Tex t;
     if (img.empty()) return t;
-    t.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+    t.tex = SDL_CreateTexture(r, texFormat, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
     if (!t.tex) {
       log::error(std::string("Render: a texture cannot be made: ") + SDL_GetError());
       return t;
     }
-    SDL_UpdateTexture(t.tex, nullptr, img.px.data(), img.w * 4);
+    if (texFormat == SDL_PIXELFORMAT_RGBA32) {
+      SDL_UpdateTexture(t.tex, nullptr, img.px.data(), img.w * 4);
+    } else {
+      std::vector<std::uint8_t> converted(img.px.size());
+      SDL_ConvertPixels(img.w, img.h, SDL_PIXELFORMAT_RGBA32, img.px.data(), img.w * 4, texFormat, converted.data(), img.w * 4);
+      SDL_UpdateTexture(t.tex, nullptr, converted.data(), img.w * 4);
+    }
     SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+    t.opaque = true;
+    for (std::size_t i = 3; i < img.px.size() && t.opaque; i += 4) t.opaque = img.px[i] == 255;
     t.w = img.w;
     t.h = img.h;
     return t;
@@ -269,8 +286,8 @@ struct Renderer::Impl {
   }
 
   // Pictures made at exact sizes come and go with every scale change (a pulsing button), so once
-  // there are many, those not drawn in the last two drawn scenes are dropped. Counted in scenes
-  // drawn anew, so a still scene (its layer reused) keeps its pictures.
+  // there are many, those not drawn in the last two drawn frames are dropped. Counted in frames
+  // that drew something, so a still scene keeps its pictures.
   void evictUnused() {
     ++frameNo;
     if (textures.size() < 512) return;
@@ -336,6 +353,13 @@ struct Renderer::Impl {
       // A mirrored picture (a negative scale) is a flipped copy turned the other way round.
       const bool mirrored = e1.x * e2.y - e1.y * e2.x > 0;
       if (mirrored) e1 = -e1;
+      // A shape too large to be made whole (a wall many screens wide), upright: only the part
+      // of it on the screen is made, in tiles of whole steps so that a small pan reuses it.
+      if (!rect && p.kind == Picture::Kind::Shape && !mirrored && l1 <= kMaxPartPixels && l2 <= kMaxPartPixels &&
+          l1 >= 1.0f && l2 >= 1.0f && std::abs(e1.y) < 0.02f * l1 && std::abs(glm::dot(e1, e2)) <= 1e-3f * l1 * l2) {
+        shapePart(p, (c[0] + c[2]) * 0.5f, glm::ivec2(int(std::lround(l1)), int(std::lround(l2))), color);
+        return;
+      }
       if (rect) {
         glm::ivec2 n(int(std::lround(l1)), int(std::lround(l2)));
         Tex t = drawableTexture(d, p, 0, n);
@@ -348,7 +372,11 @@ struct Renderer::Impl {
         double angle = std::atan2(double(e1.y), double(e1.x)) * 180.0 / 3.14159265358979323846;
         if (std::abs(e1.y) < 0.02f * l1 && !mirrored) {
           SDL_Rect dst{int(std::lround(mid.x - n.x * 0.5f)), int(std::lround(mid.y - n.y * 0.5f)), n.x, n.y};
+          // An opaque picture drawn upright and untinted in alpha covers what is under it: a copy.
+          const bool solid = t.opaque && color.a == 255;
+          if (solid) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_NONE);
           SDL_RenderCopy(r, t.tex, nullptr, &dst);
+          if (solid) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
         } else {
           SDL_FRect dst{mid.x - n.x * 0.5f, mid.y - n.y * 0.5f, float(n.x), float(n.y)};
           SDL_RenderCopyExF(r, t.tex, nullptr, &dst, angle, nullptr, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -360,6 +388,56 @@ struct Renderer::Impl {
     }
     Tex t = drawableTexture(d, p, ppu);
     if (t.tex) quad(t.tex, c, color);
+  }
+
+  // The visible part of a shape made at `n` pixels centred on `mid`, copied unscaled. The part
+  // made is the screen's, in whole tiles, so every box drawn and a small pan use the same one;
+  // one part is kept for each shape and size while frames draw it.
+  void shapePart(const Picture& p, glm::vec2 mid, glm::ivec2 n, SDL_Color color) {
+    const glm::ivec2 origin(int(std::lround(mid.x - n.x * 0.5f)), int(std::lround(mid.y - n.y * 0.5f)));
+    const glm::ivec2 lo = glm::max(-origin, glm::ivec2(0)), hi = glm::min(glm::ivec2(w, h) - origin, n);
+    if (lo.x >= hi.x || lo.y >= hi.y) return;
+    const std::string key = p.key() + "#" + std::to_string(n.x) + "x" + std::to_string(n.y);
+    auto found = parts.find(key);
+    if (found == parts.end() || glm::any(glm::lessThan(lo, found->second.at)) ||
+        glm::any(glm::greaterThan(hi, found->second.at + glm::ivec2(found->second.tex.w, found->second.tex.h)))) {
+      if (found != parts.end()) {
+        SDL_DestroyTexture(found->second.tex.tex);
+        parts.erase(found);
+      }
+      // Sizes that keep changing (a zoom) leave parts no frame draws any more: those go.
+      if (parts.size() >= 8)
+        std::erase_if(parts, [&](auto& e) {
+          if (e.second.used >= frameNo - 1) return false;
+          SDL_DestroyTexture(e.second.tex.tex);
+          return true;
+        });
+      constexpr int kTile = 256;
+      const glm::ivec2 at = lo / kTile * kTile;
+      const glm::ivec2 size = glm::min((hi + kTile - 1) / kTile * kTile, n) - at;
+      found = parts.emplace(key, Part{upload(rasterShapePart(p, n, at, size)), at}).first;
+    }
+    Part& part = found->second;
+    part.used = frameNo;
+    if (!part.tex.tex) return;
+    flush();
+    batchTex = nullptr;
+    const SDL_Rect src{lo.x - part.at.x, lo.y - part.at.y, hi.x - lo.x, hi.y - lo.y};
+    const SDL_Rect dst{origin.x + lo.x, origin.y + lo.y, src.w, src.h};
+    SDL_Texture* tex = part.tex.tex;
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    const bool solid = part.tex.opaque && color.a == 255;
+    if (solid) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r, tex, &src, &dst);
+    if (solid) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+
+  void dropParts() {
+    for (auto& [k, part] : parts) SDL_DestroyTexture(part.tex.tex);
+    parts.clear();
   }
 
   Tex textTexture(const std::string& text, int px) {
@@ -571,110 +649,228 @@ struct Renderer::Impl {
     }
   }
 
-  std::uint64_t sceneSignature(Engine& engine, const std::vector<DrawItem>& items, const Camera* cam) const {
-    Hasher hs;
-    hs.add(w);
-    hs.add(h);
-    hs.add(cam != nullptr);
+  // ---- what the frame shows, and what changed ----
+
+  static constexpr std::uint64_t kOverlayKey = 1ull << 63;  // overlay calls by their place, apart from drawables
+  static constexpr int kMargin = 2;  // pixels round a box: rounding, smoothing and turned copies
+  static constexpr std::size_t kMostBoxes = 8;
+
+  std::uint64_t viewStamp(const Camera* cam) const {
+    DrawStamp st;
+    st.add(w);
+    st.add(h);
+    st.add(cam != nullptr);
     if (cam) {
-      hs.add(cam->transform().position());
-      hs.add(cam->transform().rotation());
-      hs.add(cam->orthographicSize);
-      hs.add(cam->background);
+      st.add(cam->transform().position());
+      st.add(cam->transform().rotation());
+      st.add(cam->viewSize());
+      st.add(cam->background);
     }
-    hs.add(items.size());
-    for (const DrawItem& it : items) {
-      const Drawable* d = it.drawable;
-      hs.add(d->slot());
-      hs.add(d->generation());
-      hs.add(it.layer);
-      hs.add(it.order);
-      hs.add(d->transform().version());
-      if (auto* s = dynamic_cast<const Sprite*>(d)) {
-        hs.add(s->picture);
-        hs.add(s->color);
-        hs.add(int(s->drawMode));
-        hs.add(s->size);
-      } else if (auto* l = dynamic_cast<const LineDrawer*>(d)) {
-        for (const auto& p : l->points) hs.add(p);
-        hs.add(l->width);
-        hs.add(l->endWidth);
-        hs.add(l->color);
-        hs.add(l->endColor);
-      } else if (auto* t = dynamic_cast<const WorldText*>(d)) {
-        hs.add(t->text);
-        hs.add(t->color);
-        hs.add(t->size);
-      } else if (auto* fx = dynamic_cast<const ParticleEffect*>(d)) {
-        // Live particles move every frame.
-        if (fx->particleCount() > 0) hs.add(engine.time().frameCount);
-      } else if (auto* bolt = dynamic_cast<const LightningEffect*>(d)) {
-        hs.add(engine.time().frameCount);  // it crackles
-        hs.add(bolt->color);
-      }
-    }
-    return hs.h;
+    return st.value();
   }
 
-  void drawScene(Engine& engine) {
+  PixelBox whole() const { return {0, 0, std::max(w, 0), std::max(h, 0)}; }
+
+  // Screen pixels from the top-left (x0, y0) to (x1, y1) as a box with the margin, cut to the screen.
+  PixelBox pixelBox(float x0, float y0, float x1, float y1) const {
+    if (!(x0 <= x1) || !(y0 <= y1)) return {};
+    auto edge = [](float v, int hi) { return int(std::clamp(v, -1.0f, float(hi) + 1.0f)); };
+    return intersect({edge(std::floor(x0) - kMargin, w), edge(std::floor(y0) - kMargin, h),
+                      edge(std::ceil(x1) + kMargin, w), edge(std::ceil(y1) + kMargin, h)},
+                     whole());
+  }
+
+  // The pixels a world box may touch (its eight corners seen through the view being drawn).
+  PixelBox screenBox(const Bounds& b) const {
+    if (!(b.extents.x >= 0) || !(b.extents.y >= 0)) return {};  // nothing drawn (or not a number)
+    if (!std::isfinite(b.extents.x) || !std::isfinite(b.extents.y) || !std::isfinite(b.extents.z) ||
+        !std::isfinite(b.center.x) || !std::isfinite(b.center.y))
+      return whole();
+    glm::vec2 lo(INFINITY), hi(-INFINITY);
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 sign(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+      const glm::vec2 p = project(b.center + b.extents * sign);
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    return pixelBox(lo.x, lo.y, hi.x, hi.y);
+  }
+
+  // The pixels an overlay call may touch (screen rectangles count from the bottom-left).
+  PixelBox callBox(Renderer& self, const OverlayCall& c) {
+    const float top = float(h) - (c.rect.y + c.rect.h);
+    switch (c.kind) {
+      case OverlayCall::Kind::Fill: return pixelBox(c.rect.x, top, c.rect.x + c.rect.w, top + c.rect.h);
+      case OverlayCall::Kind::Picture: {
+        const float a = glm::radians(c.rotation), cs = std::abs(std::cos(a)), sn = std::abs(std::sin(a));
+        const float hw = 0.5f * (c.rect.w * cs + c.rect.h * sn), hh = 0.5f * (c.rect.w * sn + c.rect.h * cs);
+        const float cx = c.rect.x + c.rect.w * 0.5f, cy = top + c.rect.h * 0.5f;
+        return pixelBox(cx - hw, cy - hh, cx + hw, cy + hh);
+      }
+      case OverlayCall::Kind::Text: {
+        const glm::vec2 size = self.measureText(c.text, c.sizePx);
+        const float x = c.centred ? c.rect.x + (c.rect.w - size.x) * 0.5f : c.rect.x;
+        const float cy = top + c.rect.h * 0.5f;
+        return pixelBox(x, cy - size.y * 0.5f, x + size.x, cy + size.y * 0.5f);
+      }
+    }
+    return whole();
+  }
+
+  static std::uint64_t callStamp(const OverlayCall& c) {
+    DrawStamp st;
+    st.add(int(c.kind));
+    st.add(c.rect);
+    st.add(c.color);
+    if (c.kind == OverlayCall::Kind::Picture) {
+      st.add(c.picture);
+      st.add(c.rotation);
+    } else if (c.kind == OverlayCall::Kind::Text) {
+      st.add(c.text);
+      st.add(c.sizePx);
+      st.add(c.centred);
+    }
+    return st.value();
+  }
+
+  static std::uint64_t keyOf(const Drawable& d) { return (std::uint64_t(d.slot()) << 32) | d.generation(); }
+
+  // The texture the frame is kept in where the screen's own pixels are lost at each show.
+  void keepTexture() {
+    if (keep != Keep::Texture || (frameTex && frameW == w && frameH == h)) return;
+    if (frameTex) SDL_DestroyTexture(frameTex);
+    frameTex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, std::max(w, 1), std::max(h, 1));
+    frameW = w;
+    frameH = h;
+    frameValid = false;
+    if (!frameTex) {
+      log::warning(std::string("Render: no texture to keep the frame in, so every frame is drawn whole: ") + SDL_GetError());
+      keep = Keep::Nothing;
+    }
+  }
+
+  void drawItem(const Drawable* d) {
+    if (auto* s = dynamic_cast<const Sprite*>(d))
+      drawSprite(*s);
+    else if (auto* l = dynamic_cast<const LineDrawer*>(d))
+      drawLine(*l);
+    else if (auto* t = dynamic_cast<const WorldText*>(d))
+      drawText(*t);
+    else if (auto* fx = dynamic_cast<const ParticleEffect*>(d))
+      drawParticles(*fx);
+    else if (auto* bolt = dynamic_cast<const LightningEffect*>(d))
+      drawLightning(*bolt);
+  }
+
+  // Draws what the frame shows inside `box` only: the background, every drawable and overlay call
+  // that reaches into it, in order.
+  void drawBox(Renderer& self, const PixelBox& box, const std::vector<DrawItem>& items, const Camera* cam) {
+    const SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    SDL_RenderSetClipRect(r, &clip);
+    // Filled, not cleared: SDL's clear ignores the clip rectangle.
+    const SDL_Color b = toSdl(cam ? cam->background : Color(0.96f, 0.93f, 0.86f, 1.0f));
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, b.r, b.g, b.b, 255);
+    SDL_RenderFillRect(r, &clip);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    setView(cam);
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (overlaps(frameEntries[i].box, box)) drawItem(items[i].drawable);
+    flush();
+    batchTex = nullptr;
+    replaying = true;
+    for (std::size_t k = 0; k < calls.size(); ++k)
+      if (overlaps(frameEntries[items.size() + k].box, box)) replay(self, calls[k]);
+    replaying = false;
+    flush();
+    batchTex = nullptr;
+  }
+
+  void replay(Renderer& self, const OverlayCall& c) {
+    switch (c.kind) {
+      case OverlayCall::Kind::Picture: self.drawScreenPicture(c.picture, c.rect, c.color, c.rotation); break;
+      case OverlayCall::Kind::Text: self.drawScreenText(c.text, c.rect, c.sizePx, c.color, c.centred); break;
+      case OverlayCall::Kind::Fill: self.fillScreenRect(c.rect, c.color); break;
+    }
+  }
+
+  // The whole frame: what it shows is listed (the scene's drawables, then the overlay passes'
+  // calls), compared with what the kept picture shows, and the changed boxes are drawn again.
+  // False when nothing changed.
+  bool frame(Engine& engine, Renderer& self) {
     refreshSize();
     Camera* cam = Camera::main();
-    std::vector<DrawItem> items = drawList(engine);
-    std::uint64_t sig = sceneSignature(engine, items, cam);
-    if (!scene || sceneW != w || sceneH != h) {
-      if (scene) SDL_DestroyTexture(scene);
-      scene = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, std::max(w, 1), std::max(h, 1));
-      sceneW = w;
-      sceneH = h;
-      sceneValid = false;
+    const std::vector<DrawItem> items = drawList(engine);
+    calls.clear();
+    recording = true;
+    std::vector<OverlayPass> passes = overlays();  // a copy, so a pass may replace passes while it runs
+    for (const OverlayPass& p : passes) p.draw(self);
+    recording = false;
+
+    setView(cam);
+    std::vector<FrameEntry> entries;
+    entries.reserve(items.size() + calls.size());
+    for (const DrawItem& it : items) {
+      DrawStamp st;
+      it.drawable->stampLook(st);
+      entries.push_back({keyOf(*it.drawable), screenBox(it.drawable->drawnBounds()), st.value()});
     }
-    bool layered = scene != nullptr;
-    if (layered && sceneValid && sig == signature) {
+    for (std::size_t k = 0; k < calls.size(); ++k)
+      entries.push_back({kOverlayKey | k, callBox(self, calls[k]), callStamp(calls[k])});
+
+    keepTexture();
+    const std::uint64_t view = viewStamp(cam);
+    std::vector<PixelBox> boxes;
+    if (whole().empty())
+      boxes = {};  // nothing to draw on; a size again is a new view, drawn whole
+    else if (!frameValid || view != frameView || keep == Keep::Nothing)
+      boxes = {whole()};
+    else
+      boxes = mergeBoxes(changedBoxes(frameEntries, entries), whole(), kMostBoxes);
+    frameEntries = std::move(entries);
+    frameView = view;
+    frameValid = keep != Keep::Nothing;
+    redrawn = boxes;
+    if (boxes.empty()) {
       ++reused;
-    } else {
-      ++drawn;
-      evictUnused();
-      if (layered) SDL_SetRenderTarget(r, scene);
-      Color bg = cam ? cam->background : Color(0.96f, 0.93f, 0.86f, 1.0f);
-      SDL_Color b = toSdl(bg);
-      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(r, b.r, b.g, b.b, 255);
-      SDL_RenderClear(r);
-      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-      setView(cam);
-      for (const DrawItem& it : items) {
-        const Drawable* d = it.drawable;
-        if (auto* s = dynamic_cast<const Sprite*>(d))
-          drawSprite(*s);
-        else if (auto* l = dynamic_cast<const LineDrawer*>(d))
-          drawLine(*l);
-        else if (auto* t = dynamic_cast<const WorldText*>(d))
-          drawText(*t);
-        else if (auto* fx = dynamic_cast<const ParticleEffect*>(d))
-          drawParticles(*fx);
-        else if (auto* bolt = dynamic_cast<const LightningEffect*>(d))
-          drawLightning(*bolt);
-      }
-      flush();
-      batchTex = nullptr;
-      if (layered) SDL_SetRenderTarget(r, nullptr);
-      signature = sig;
-      sceneValid = layered;
+      return false;
     }
-    if (layered) {
-      SDL_SetTextureBlendMode(scene, SDL_BLENDMODE_NONE);
-      SDL_RenderCopy(r, scene, nullptr, nullptr);
-    }
+    ++drawn;
+    evictUnused();
+    if (keep == Keep::Texture) SDL_SetRenderTarget(r, frameTex);
+    for (const PixelBox& box : boxes) drawBox(self, box, items, cam);
+    SDL_RenderSetClipRect(r, nullptr);
+    if (keep == Keep::Texture) SDL_SetRenderTarget(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     // Forget cached textures of drawables that are gone, so the table does not grow for ever.
     if (lastByDrawable.size() > items.size() * 2 + 256) {
-      std::unordered_map<std::uint32_t, Last> keep;
+      std::unordered_map<std::uint32_t, Last> keepLast;
       for (const DrawItem& it : items) {
         auto f = lastByDrawable.find(it.drawable->slot());
-        if (f != lastByDrawable.end()) keep.insert(*f);
+        if (f != lastByDrawable.end()) keepLast.insert(*f);
       }
-      lastByDrawable.swap(keep);
+      lastByDrawable.swap(keepLast);
     }
+    SDL_RenderFlush(r);
+    return true;
+  }
+
+  // Shows the frame in the window: the drawn boxes of the window's kept pixels, or the kept
+  // texture copied whole.
+  void present() {
+    if (!window) return;
+    if (keep == Keep::Pixels) {
+      SDL_RenderFlush(r);
+      std::vector<SDL_Rect> rects;
+      for (const PixelBox& b : redrawn) rects.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+      if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), int(rects.size()));
+      return;
+    }
+    if (keep == Keep::Texture && frameTex) {
+      SDL_SetTextureBlendMode(frameTex, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(r, frameTex, nullptr, nullptr);
+    }
+    SDL_RenderPresent(r);
   }
 };
 
@@ -699,6 +895,7 @@ std::unique_ptr<Renderer> Renderer::offscreen(int w, int h) {
   }
   impl->refreshSize();
   impl->learnKind();
+  impl->learnFormat(impl->surface->format->format);
   return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
@@ -716,9 +913,19 @@ std::unique_ptr<Renderer> windowRenderer(SDL_Window* window) {
   }
   impl->refreshSize();
   impl->learnKind();
+  if (impl->software) {
+    // SDL's software renderer draws straight into the window's pixels, which stay as drawn
+    // between shows: only the changed boxes are drawn and sent to the display.
+    impl->keep = RendererAccess::Impl::Keep::Pixels;
+    if (SDL_Surface* pixels = SDL_GetWindowSurface(window)) impl->learnFormat(pixels->format->format);
+  } else {
+    // A graphics device's screen is undefined after each show: the frame is kept in a texture.
+    impl->keep = RendererAccess::Impl::Keep::Texture;
+  }
   return RendererAccess::make(std::move(impl));
 }
 SDL_Renderer* sdlRenderer(Renderer& r) { return RendererAccess::impl(r).r; }
+void present(Renderer& r) { RendererAccess::impl(r).present(); }
 }  // namespace render_detail
 
 int Renderer::width() const { return impl_->w; }
@@ -732,47 +939,32 @@ void Renderer::resize(int w, int h) {
   if (fresh) impl_ = std::move(fresh->impl_);
 }
 
-void Renderer::drawFrame(Engine& engine) {
-  impl_->drawScene(engine);
-  // A copy, so a pass may replace passes while it runs.
-  std::vector<OverlayPass> passes = overlays();
-  for (const OverlayPass& p : passes) {
-    p.draw(*this);
-    impl_->flush();
-    impl_->batchTex = nullptr;
-  }
-  SDL_RenderFlush(impl_->r);
-}
+void Renderer::drawFrame(Engine& engine) { (void)impl_->frame(engine, *this); }
 
-bool Renderer::drawFrameIfChanged(Engine& engine) {
-  Impl& I = *impl_;
-  I.refreshSize();
-  const std::uint64_t scene = I.sceneSignature(engine, drawList(engine), Camera::main());
-  I.overlay = {};
-  I.listening = true;
-  std::vector<OverlayPass> passes = overlays();
-  for (const OverlayPass& p : passes) p.draw(*this);
-  I.listening = false;
-  Hasher frame;
-  frame.add(scene);
-  frame.add(I.overlay.h);
-  if (I.shownValid && frame.h == I.shown) return false;
-  drawFrame(engine);
-  I.shown = frame.h;
-  I.shownValid = true;
-  return true;
+bool Renderer::drawFrameIfChanged(Engine& engine) { return impl_->frame(engine, *this); }
+
+void Renderer::invalidate() { impl_->frameValid = false; }
+
+std::vector<ScreenRect> Renderer::redrawnRects() const {
+  std::vector<ScreenRect> out;
+  for (const PixelBox& b : impl_->redrawn)
+    out.push_back({float(b.x0), float(impl_->h - b.y1), float(b.x1 - b.x0), float(b.y1 - b.y0)});
+  return out;
 }
 
 void Renderer::drawScreenPicture(const Picture& picture, const ScreenRect& rect, const Color& tint, float rotation) {
   Impl& I = *impl_;
-  if (I.listening) {
-    I.overlay.add(1);
-    I.overlay.add(picture);
-    I.overlay.add(rect);
-    I.overlay.add(tint);
-    I.overlay.add(rotation);
+  if (I.recording) {
+    Impl::OverlayCall c;
+    c.kind = Impl::OverlayCall::Kind::Picture;
+    c.picture = picture;
+    c.rect = rect;
+    c.color = tint;
+    c.rotation = rotation;
+    I.calls.push_back(std::move(c));
     return;
   }
+  I.drawnOutsideFrame();
   I.refreshSize();
   glm::vec2 natural = picture.worldSize();
   if (picture.empty() || !(rect.w > 0) || !(rect.h > 0) || !(natural.x > 0) || !(natural.y > 0)) return;
@@ -801,15 +993,18 @@ void Renderer::drawScreenPicture(const Picture& picture, const ScreenRect& rect,
 
 void Renderer::drawScreenText(const std::string& text, const ScreenRect& rect, float sizePx, const Color& color, bool centred) {
   Impl& I = *impl_;
-  if (I.listening) {
-    I.overlay.add(2);
-    I.overlay.add(text);
-    I.overlay.add(rect);
-    I.overlay.add(sizePx);
-    I.overlay.add(color);
-    I.overlay.add(centred);
+  if (I.recording) {
+    Impl::OverlayCall c;
+    c.kind = Impl::OverlayCall::Kind::Text;
+    c.text = text;
+    c.rect = rect;
+    c.sizePx = sizePx;
+    c.color = color;
+    c.centred = centred;
+    I.calls.push_back(std::move(c));
     return;
   }
+  I.drawnOutsideFrame();
   I.refreshSize();
   if (text.empty() || !(sizePx > 0)) return;
   Impl::Tex t = I.textTexture(text, pixelCount(sizePx, 4, 512));
@@ -831,21 +1026,26 @@ glm::vec2 Renderer::measureText(const std::string& text, float sizePx) {
 
 void Renderer::fillScreenRect(const ScreenRect& rect, const Color& color) {
   Impl& I = *impl_;
-  if (I.listening) {
-    I.overlay.add(3);
-    I.overlay.add(rect);
-    I.overlay.add(color);
+  if (I.recording) {
+    Impl::OverlayCall c;
+    c.kind = Impl::OverlayCall::Kind::Fill;
+    c.rect = rect;
+    c.color = color;
+    I.calls.push_back(std::move(c));
     return;
   }
+  I.drawnOutsideFrame();
   I.refreshSize();
   I.flush();
   I.batchTex = nullptr;
   SDL_Color c = toSdl(color);
-  SDL_SetRenderDrawBlendMode(I.r, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(I.r, c.r, c.g, c.b, c.a);
   SDL_FRect f{rect.x, float(I.h) - rect.y - rect.h, rect.w, rect.h};
   if (!withinReach({f.x, f.y}) || !withinReach({f.x + f.w, f.y + f.h})) return;
+  // An opaque fill covers what is under it: a plain fill, not a blend of every pixel.
+  SDL_SetRenderDrawBlendMode(I.r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(I.r, c.r, c.g, c.b, c.a);
   SDL_RenderFillRectF(I.r, &f);
+  SDL_SetRenderDrawBlendMode(I.r, SDL_BLENDMODE_BLEND);  // lines blend with the draw mode
 }
 
 glm::u8vec4 Renderer::pixel(int x, int y) const {
@@ -877,7 +1077,7 @@ bool Renderer::savePng(const std::string& path) const {
 
 long Renderer::scenesDrawn() const { return impl_->drawn; }
 long Renderer::scenesReused() const { return impl_->reused; }
-std::size_t Renderer::texturesHeld() const { return impl_->textures.size() + impl_->texts.size(); }
+std::size_t Renderer::texturesHeld() const { return impl_->textures.size() + impl_->texts.size() + impl_->parts.size(); }
 
 void Renderer::dropTextures() {
   Impl& I = *impl_;
@@ -885,12 +1085,12 @@ void Renderer::dropTextures() {
   for (auto& [k, t] : I.texts) SDL_DestroyTexture(t.tex);
   I.textures.clear();
   I.texts.clear();
+  I.dropParts();
   I.lastByDrawable.clear();  // holds copies of the textures just destroyed
-  if (I.scene) SDL_DestroyTexture(I.scene);
-  I.scene = nullptr;
-  I.sceneW = I.sceneH = 0;
-  I.sceneValid = false;
-  I.shownValid = false;
+  if (I.frameTex) SDL_DestroyTexture(I.frameTex);
+  I.frameTex = nullptr;
+  I.frameW = I.frameH = 0;
+  I.frameValid = false;
 }
 
 bool renderToPng(Engine& engine, const std::string& path) {

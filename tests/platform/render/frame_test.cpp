@@ -342,5 +342,19 @@ TEST_F(FrameTest, PulsingSpriteDoesNotPileUpPictures) {
   EXPECT_FALSE(near(at(4.7f, 0), kRed));
 }
 
+// A floor many screens wide is made only where it shows; under a zoom its size changes every
+// frame, and the parts made for old sizes must not pile up.
+TEST_F(FrameTest, AWideShapeUnderAZoomKeepsFewParts) {
+  Sprite& floor = square("floor", {0, 0}, kRed, 0, "Default", 1);
+  floor.picture = Picture::ofShape(ShapeKind::Rect, {400, 4}, kRed);  // 4,000 pixels wide
+  for (int i = 0; i < 100; ++i) {
+    camera->orthographicSize = 5 + float(i) * 0.01f;
+    target->drawFrame(engine);
+  }
+  EXPECT_LE(target->texturesHeld(), 10u);
+  EXPECT_TRUE(near(at(0, 1.8f), kRed));
+  EXPECT_FALSE(near(at(0, 2.3f), kRed));
+}
+
 }  // namespace
 }  // namespace ph::test
