@@ -275,8 +275,9 @@ TEST_F(Room, EveryShippedPlayRoomHasTheLevelMenuAndSignsToItsNeighboursInTheRing
     const char* room;
     int prev, next;
   };
-  const Ring rooms[] = {{"living_room", 4, 5}, {"lift_lobby", 5, 10}, {"cell_block", 9, 7},        {"bathroom", 10, 8},
-                        {"game_room", 7, 4},   {"bedroom", 8, 3},     {"living_room_intro", -1, 3}};
+  const Ring rooms[] = {{"living_room", 4, 5}, {"kitchen", 3, 9},    {"lift_lobby", 5, 10},
+                        {"cell_block", 9, 7},  {"bathroom", 10, 8},  {"game_room", 7, 4},
+                        {"bedroom", 8, 3},     {"playground", 5, 3}, {"living_room_intro", -1, 3}};
   for (const Ring& r : rooms) {
     SCOPED_TRACE(r.room);
     start(r.room, PH_CONTENT_DIR);
