@@ -3,7 +3,6 @@
 #include "input/shared_flags.h"
 #include "platform/core/codec.h"
 #include "platform/physics/physics.h"
-#include "scenes/spoon_drag.h"
 #include "scenes/tap_script.h"
 
 namespace playhouse {
@@ -43,8 +42,7 @@ void bukets_move::onPointerDown() {
   if (shared_flags::levelMenuPause) return;
   // A bucket caught on its way home stays in the finger rather than sliding on under it.
   tween::kill(transform());
-  held_ = true;
-  letGoLater_ = false;
+  hold_.take();
   // Raised from the press on, so the camera does not start a pan under the bucket.
   sand::holdTouch(true);
   playSound(41);
@@ -79,18 +77,11 @@ void bukets_move::onPointerDrag() {
 }
 
 void bukets_move::onPointerUp() {
-  if (shared_flags::levelMenuPause) {
-    // Left lying with the touch flags raised, the bucket would block every other touch until it
-    // was dragged once more: the release waits for the pause to end instead.
-    letGoLater_ = held_;
-    return;
-  }
-  letGo();
+  if (hold_.release()) letGo();
 }
 
 void bukets_move::letGo() {
-  held_ = false;
-  letGoLater_ = false;
+  hold_.end();
   playSound(0);
   playparticles_one_time = false;
   if (SceneObject* l = backetddustlayer.get()) tween::pause(l->transform());
@@ -101,7 +92,7 @@ void bukets_move::letGo() {
 }
 
 void bukets_move::update() {
-  if (letGoLater_ && !shared_flags::levelMenuPause) letGo();
+  if (hold_.releaseDue()) letGo();
   const float y = level();
   if (y <= 0.0f) {
     spoon_drag::onetime = false;

@@ -8,6 +8,7 @@
 #include "platform/core/core.h"
 #include "platform/render/render.h"
 #include "platform/tween/tween.h"
+#include "scenes/spoon_drag.h"
 
 namespace playhouse {
 
@@ -31,8 +32,7 @@ class bukets_move : public ph::Behaviour {
   float level() const;  // local y of the sand level; 0 without one
 
   glm::vec2 initail{0.0f};  // home position (x, y)
-  bool held_ = false;        // a finger holds the bucket now
-  bool letGoLater_ = false;  // let go while the game was paused: carried out once it goes on
+  sand::Hold hold_;          // the finger on the bucket
   ph::Tween empty_;         // the sinking of the sand level this bucket started
 };
 

@@ -35,6 +35,12 @@ void holdTouch(bool on) {
   gm.ForMiniGame = on;
   gm.ForUI = on;
 }
+bool Hold::release() {
+  if (!shared_flags::levelMenuPause) return true;
+  later_ = held_;
+  return false;
+}
+bool Hold::releaseDue() const { return later_ && !shared_flags::levelMenuPause; }
 }  // namespace sand
 
 void spoon_drag::reflect(ClassBuilder<spoon_drag>& c) {
@@ -66,8 +72,7 @@ void spoon_drag::onPointerDown() {
   if (shared_flags::levelMenuPause) return;
   // A spoon caught on its way home stays in the finger rather than sliding on under it.
   tween::kill(transform());
-  held_ = true;
-  letGoLater_ = false;
+  hold_.take();
   // Raised from the press on, so the camera does not start a pan under the spoon.
   sand::holdTouch(true);
   playSound(41);
@@ -83,18 +88,11 @@ void spoon_drag::onPointerDrag() {
 }
 
 void spoon_drag::onPointerUp() {
-  if (shared_flags::levelMenuPause) {
-    // Left lying with the touch flags raised, the spoon would block every other touch until it
-    // was dragged once more: the release waits for the pause to end instead.
-    letGoLater_ = held_;
-    return;
-  }
-  letGo();
+  if (hold_.release()) letGo();
 }
 
 void spoon_drag::letGo() {
-  held_ = false;
-  letGoLater_ = false;
+  hold_.end();
   playSound(0);
   tween::kill(transform());
   transform().setLocalEulerAngles({0.0f, 0.0f, 0.0f});
@@ -123,7 +121,7 @@ void spoon_drag::home() {
 void spoon_drag::onTriggerEnter(Collider& other) {
   if (shared_flags::levelMenuPause || other.object().name() != "bucket") return;
   // Only a spoon in the finger pours: a bucket carried over the spoon lying at home fills nothing.
-  if (!held_) return;
+  if (!hold_.held()) return;
   if (timer_count < kPourCount) {
     if (ParticleEffect* fx = sanddrop.get()) fx->play();
     if (ParticleEffect* fx = sandfill.get()) fx->play();
@@ -163,7 +161,7 @@ void spoon_drag::onTriggerExit(Collider& other) {
 }
 
 void spoon_drag::update() {
-  if (letGoLater_ && !shared_flags::levelMenuPause) letGo();
+  if (hold_.releaseDue()) letGo();
   if (yes_in_backet && timer_count <= kPourCount) timer_count += 0.1f;
   if (timer_count >= kPourCount) {
     if (ParticleEffect* fx = sanddrop.get()) fx->stop();

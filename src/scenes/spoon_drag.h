@@ -11,6 +11,37 @@
 
 namespace playhouse {
 
+namespace sand {
+// The main camera's world point under the pointer, at depth 0; the origin without a camera.
+glm::vec3 pointerWorld();
+// Raises or lowers GameManager's ForUI and ForMiniGame together.
+void holdTouch(bool on);
+
+// A finger's hold on a sand toy. A release during the level menu's pause waits for the pause to
+// end: left lying with the touch flags raised, the toy would block every other touch until it was
+// dragged once more.
+class Hold {
+ public:
+  void take() {  // a finger has the toy
+    held_ = true;
+    later_ = false;
+  }
+  // The finger has come up: true to let go now, false while the pause holds the release back.
+  bool release();
+  // Every frame: true once the pause that held a release back is over.
+  bool releaseDue() const;
+  void end() {  // the toy has been let go
+    held_ = false;
+    later_ = false;
+  }
+  bool held() const { return held_; }
+
+ private:
+  bool held_ = false;
+  bool later_ = false;  // let go while the game was paused: carried out once it goes on
+};
+}  // namespace sand
+
 class spoon_drag : public ph::Behaviour {
   PH_CLASS(spoon_drag, ph::Behaviour)
   ph::Ref<ph::ParticleEffect> sandfill;      // sand landing in the bucket
@@ -33,22 +64,13 @@ class spoon_drag : public ph::Behaviour {
  private:
   ph::Sprite* dustSprite() const;  // the sprite of `dust_layer`'s child 0, or null
   void home();                     // back home: flags lowered, the spoon full of sand again
-
   void letGo();                    // the finger has come up: back home with the spoon
 
   glm::vec2 initail{0.0f};  // home position (x, y)
-  bool held_ = false;       // a finger holds the spoon now
-  bool letGoLater_ = false;  // let go while the game was paused: carried out once it goes on
+  sand::Hold hold_;         // the finger on the spoon
   ph::Tween fill_;          // the rise of the sand level this spoon started
   ph::Tween shrink_;        // the sand in the spoon getting less
   ph::Tween fade_;
 };
-
-namespace sand {
-// The main camera's world point under the pointer, at depth 0; the origin without a camera.
-glm::vec3 pointerWorld();
-// Raises or lowers GameManager's ForUI and ForMiniGame together.
-void holdTouch(bool on);
-}  // namespace sand
 
 }  // namespace playhouse

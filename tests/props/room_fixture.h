@@ -176,6 +176,12 @@ class RoomFixture : public ::testing::Test {
     release();
     seconds(1.0f);
   }
+  // Presses at `from`, carries what it picked to `to` in `moves` even steps and lets go (no waiting).
+  void carry(glm::vec2 from, glm::vec2 to, int moves = 6) {
+    press(from);
+    for (int i = 1; i <= moves; ++i) moveTo(from + (to - from) * (float(i) / float(moves)));
+    release();
+  }
 
   // ---- what sounded ----
   std::size_t playCount() const { return Audio::current()->played().size(); }

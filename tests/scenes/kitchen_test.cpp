@@ -3,28 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "game/game.h"
-#include "input/input.h"
-#include "platform/audio/audio.h"
 #include "platform/core/codec.h"
-#include "platform/core/core.h"
-#include "platform/core/statics.h"
 #include "platform/host/headless.h"
-#include "platform/host/runtime.h"
-#include "platform/input/input.h"
-#include "platform/physics/physics.h"
-#include "platform/render/render.h"
-#include "play/play.h"
-#include "scenes/scenes.h"
+#include "scenes/scene_file_fixture.h"
 #include "support/scratch_dir.h"
 
 namespace playhouse::test {
@@ -32,91 +19,26 @@ namespace {
 
 using namespace ph;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-class KitchenDevices : public ::testing::Test {
+class KitchenDevices : public SceneFileFixture {
  protected:
-  static RuntimeOptions options() {
-    RuntimeOptions o;
-    o.contentDir = PH_CONTENT_DIR;
-    o.prefsFile = ":memory:";
-    return o;
-  }
-  KitchenDevices() : runtime_(options(), [] { ph::registerGameClasses(); }) {
-    Statics::resetAll();
-    log::setEcho(false);
-  }
-  ~KitchenDevices() override { Statics::resetAll(); }
-
   void open(const std::string& scene = std::string(PH_TEST_DIR) + "/scenes/fixtures/kitchen_devices.json") {
-    ASSERT_EQ(runtime_.start(scene), "");
-    frames(2);
-    script_ = runtime_.engine().find("/tap_script")->getComponent<Tap_object_kitchen>();
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) runtime_.engine().frame(kFrame);
-  }
-  void seconds(float s) { frames(int(std::ceil(s / kFrame))); }
-  // An object by its path from the scene's root ("/room/..." or "/kitchen/..."), active or not.
-  SceneObject& at(const std::string& path) {
-    const std::size_t cut = path.find('/', 1);
-    SceneObject* root = runtime_.engine().find(path.substr(0, cut));
-    Transform* t = root && cut != std::string::npos ? root->transform().find(path.substr(cut + 1)) : nullptr;
-    if (!t) throw std::runtime_error("no object " + path);
-    return t->object();
-  }
-  glm::vec2 screen(glm::vec2 world) {
-    const glm::vec3 s = Camera::main()->worldToScreen({world.x, world.y, 0.0f});
-    return {s.x, s.y};
-  }
-  void press(glm::vec2 world) {
-    const glm::vec2 s = screen(world);
-    Input::current()->fingerDown(0, s.x, s.y);
-    frames(1);
-  }
-  void release() {
-    Input::current()->fingerUp(0);
-    frames(1);
+    SceneFileFixture::open(scene);
+    script_ = engine().find("/tap_script")->getComponent<Tap_object_kitchen>();
   }
   // Taps `path`'s collider at its centre; returns the numbered sounds started.
   std::vector<int> tap(const std::string& path) {
-    const std::size_t from = Audio::current()->played().size();
+    const std::size_t from = playCount();
     press(at(path).getComponent<Collider>()->bounds().center);
     release();
     return numberedSince(from);
   }
   void drag(glm::vec2 from, glm::vec2 to) {
-    press(from);
-    for (int i = 1; i <= 6; ++i) {
-      const glm::vec2 s = screen(from + (to - from) * (float(i) / 6.0f));
-      Input::current()->fingerMove(0, s.x, s.y);
-      frames(1);
-    }
-    release();
+    carry(from, to);
     seconds(1.0f);
-  }
-  std::vector<int> numberedSince(std::size_t from) const {
-    std::vector<int> out;
-    const auto& played = Audio::current()->played();
-    for (std::size_t i = from; i < played.size(); ++i) {
-      const std::string& s = played[i].source;
-      const auto p = s.rfind("/sound_");
-      if (p != std::string::npos && s.size() == p + 9 && std::isdigit(static_cast<unsigned char>(s[p + 7])))
-        out.push_back(std::stoi(s.substr(p + 7)));
-    }
-    return out;
-  }
-  bool sounding(int n) const {
-    char name[16];
-    std::snprintf(name, sizeof name, "/sound_%02d", n);
-    for (const auto& v : Audio::current()->playing())
-      if (v.source.size() >= 9 && v.source.compare(v.source.size() - 9, 9, name) == 0) return true;
-    return false;
   }
   bool cupTouchable() { return at("/room/cupboard/spot0/cup").getComponent<Collider>()->enabled(); }
   bool playing(const std::string& path) { return at(path).getComponent<ParticleEffect>()->isPlaying(); }
 
-  Runtime runtime_;
   Ref<Tap_object_kitchen> script_;
 };
 
@@ -243,7 +165,7 @@ TEST_F(KitchenDevices, TheLidOffOnTheUnlitHobWaitsForTheFlameAndTheLidBackStopsT
   EXPECT_TRUE(playing(cooker + "/cooker_smoke"));
   EXPECT_FALSE(playing("/room/hob_area/hob_smoke"));  // the cooker stood there before it steamed
 
-  SceneObject* lid = runtime_.engine().find("/room/lid");
+  SceneObject* lid = engine().find("/room/lid");
   ASSERT_NE(lid, nullptr);
   drag(lid->getComponent<Collider>()->bounds().center, {3.0f, 0.85f});
   EXPECT_EQ(at(cooker + "/lid_area/top_spot").transform().childCount(), 1u);
@@ -260,7 +182,7 @@ TEST_F(KitchenDevices, TheHobSmokesUnderASteamingCookerUntilTwoSecondsAfterItLea
   ASSERT_TRUE(pressure_cooker_checker::led_is_off);
   drag({3.0f, 0.3f}, {6.0f, 1.0f});  // the steaming cooker off the hob ...
   ASSERT_FALSE(Check_cooker::Im_on_fire);
-  SceneObject* moved = runtime_.engine().find("/room/pressure_cooker");
+  SceneObject* moved = engine().find("/room/pressure_cooker");
   ASSERT_NE(moved, nullptr);
   drag(moved->getComponent<Collider>()->bounds().center, {3.0f, 0.4f});  // ... and back on
   ASSERT_TRUE(Check_cooker::Im_on_fire);
@@ -284,7 +206,7 @@ TEST_F(KitchenDevices, TheShippedKitchenHasEveryNameOfItsScript) {
     if (t.object().getComponent<Collider>()) names.push_back(t.object().name());
     for (std::size_t i = 0; i < t.childCount(); ++i) walk(*t.child(i));
   };
-  walk(runtime_.engine().find("/kitchen")->transform());
+  walk(engine().find("/kitchen")->transform());
   for (const char* n :
        {"doorout", "doorin", "freeout", "freein", "doorup", "doordown", "doorup2", "doordown2", "doorup3", "doordown3",
         "water tap", "windopen", "windclose", "Ovendoor", "oven btn", "fire on btn"})
@@ -328,13 +250,10 @@ TEST_F(KitchenDevices, EveryNameOfTheShippedKitchenSoundsAsItLooks) {
     const glm::vec2 c = at(step.path).getComponent<Collider>()->bounds().center;
     Transform& cam = Camera::main()->transform();
     cam.setPosition({c.x, cam.position().y, cam.position().z});
-    const std::size_t from = Audio::current()->played().size();
+    const std::size_t from = playCount();
     press(c);
     release();
-    std::vector<std::string> clips;
-    for (std::size_t i = from; i < Audio::current()->played().size(); ++i)
-      clips.push_back(Audio::current()->played()[i].clip);
-    EXPECT_EQ(clips, step.clips) << step.path;
+    EXPECT_EQ(clipsSince(from), step.clips) << step.path;
     seconds(0.5f);
   }
   EXPECT_EQ(script_->doorup2, 2);

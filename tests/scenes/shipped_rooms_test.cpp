@@ -2,94 +2,49 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "characters/cloth_attacher_objects.h"
-#include "game/game.h"
-#include "input/input.h"
-#include "platform/anim/anim.h"
-#include "platform/audio/audio.h"
-#include "platform/core/core.h"
-#include "platform/core/statics.h"
-#include "platform/host/runtime.h"
-#include "platform/input/input.h"
-#include "platform/physics/physics.h"
-#include "platform/render/render.h"
-#include "play/play.h"
-#include "props/props.h"
-#include "scenes/scenes.h"
+#include "scenes/scene_file_fixture.h"
 
 namespace playhouse::test {
 namespace {
 
 using namespace ph;
 
-class ShippedRoom : public ::testing::Test {
+class ShippedRoom : public SceneFileFixture {
  protected:
-  static RuntimeOptions options() {
-    RuntimeOptions o;
-    o.contentDir = PH_CONTENT_DIR;
-    o.prefsFile = ":memory:";
-    return o;
-  }
-  ShippedRoom() : runtime_(options(), [] { ph::registerGameClasses(); }) {
-    Statics::resetAll();
-    log::setEcho(false);
-  }
-  ~ShippedRoom() override { Statics::resetAll(); }
-
-  void open(const std::string& scene) {
-    const std::string error = runtime_.start(scene);
-    ASSERT_EQ(error, "");
-    frames(2);
-  }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) runtime_.engine().frame(1.0f / 60.0f);
-  }
+  // The first active object of that name, or at that path from a root ("tap_furniture/tv").
   SceneObject& find(const std::string& path) {
-    SceneObject* o = runtime_.engine().find(path);
+    SceneObject* o = engine().find(path);
     EXPECT_NE(o, nullptr) << path;
     return *o;
   }
   // Brings the camera over the point and taps it; returns the numbered sounds started.
   std::vector<int> tapOn(SceneObject& o) { return tapAt(o.getComponent<Collider>()->bounds().center); }
   std::vector<int> tapAt(glm::vec2 at, int after = 20) {
-    Camera* cam = Camera::main();
-    glm::vec3 p = cam->transform().position();
-    cam->transform().setPosition({at.x, p.y, p.z});
-    const glm::vec3 s = cam->worldToScreen({at.x, at.y, 0.0f});
-    const std::size_t from = Audio::current()->played().size();
-    Input::current()->fingerDown(0, s.x, s.y);
-    frames(1);
-    Input::current()->fingerUp(0);
-    frames(after);
-    std::vector<int> out;
-    const auto& played = Audio::current()->played();
-    for (std::size_t i = from; i < played.size(); ++i) {
-      const auto k = played[i].source.rfind("numbered_sounds/sound_");
-      if (k != std::string::npos) out.push_back(std::stoi(played[i].source.substr(k + 22)));
-    }
-    return out;
+    lookAt(at);
+    const std::size_t from = playCount();
+    press(at);
+    release();
+    frames(after - 1);
+    return numberedSince(from);
+  }
+  // The main camera moves sideways to be over `at`.
+  static void lookAt(glm::vec2 at) {
+    Transform& cam = Camera::main()->transform();
+    const glm::vec3 p = cam.position();
+    cam.setPosition({at.x, p.y, p.z});
   }
   static bool childOn(SceneObject& o, std::size_t i) { return o.transform().child(i)->object().activeSelf(); }
   // Presses at `from`, carries what is picked to `to` and lets go; the camera stays where it is.
-  void carry(glm::vec2 from, glm::vec2 to) {
-    Camera* cam = Camera::main();
-    auto screen = [cam](glm::vec2 w) { return cam->worldToScreen({w.x, w.y, 0.0f}); };
-    glm::vec3 s = screen(from);
-    Input::current()->fingerDown(0, s.x, s.y);
-    frames(1);
-    for (int i = 1; i <= 6; ++i) {
-      s = screen(from + (to - from) * (float(i) / 6.0f));
-      Input::current()->fingerMove(0, s.x, s.y);
-      frames(1);
-    }
-    Input::current()->fingerUp(0);
-    frames(60);
+  void carryAndWait(glm::vec2 from, glm::vec2 to) {
+    carry(from, to);
+    frames(59);
   }
-
-  Runtime runtime_;
 };
 
 TEST_F(ShippedRoom, LivingRoomDoorsOpenShutAndOpenAgain) {
@@ -248,20 +203,20 @@ TEST_F(ShippedRoom, GameRoomMachinesHandOutThingsThatADragCarriesToTheTable) {
   frames(60);
   SceneObject& teddy = find("toy_teddy");
   EXPECT_TRUE(teddy.activeSelf());
-  carry(glm::vec2(teddy.transform().position()), table);
+  carryAndWait(glm::vec2(teddy.transform().position()), table);
   EXPECT_NEAR(teddy.transform().position().y, tableTop, 0.05f);
 
   tapAt({13.8f, 0.5f});         // the milk behind the glass
   tapAt({14.95f, -0.3f}, 120);  // the blinking button
   SceneObject& milk = find("milk(Clone)");
-  carry(glm::vec2(milk.transform().position()), table + glm::vec2(-1.0f, 0.0f));
+  carryAndWait(glm::vec2(milk.transform().position()), table + glm::vec2(-1.0f, 0.0f));
   EXPECT_NEAR(milk.transform().position().y, tableTop, 0.05f);
 
   tapOn(find("room/atm"));
   frames(60);
   SceneObject& note = find("bill(Clone)");
   EXPECT_NE(note.getComponent<Interactable>(), nullptr);
-  carry(glm::vec2(note.transform().position()), table + glm::vec2(1.0f, 0.0f));
+  carryAndWait(glm::vec2(note.transform().position()), table + glm::vec2(1.0f, 0.0f));
   EXPECT_NEAR(note.transform().position().y, tableTop, 0.05f);
 }
 
@@ -291,22 +246,14 @@ TEST_F(ShippedRoom, TheBedroomWardrobesKeepTheirClothesUntilOpened) {
     frames(90);  // the splash has gone and the first, silent closing has ended
     auto& l = *find("tap_furniture/" + locker).getComponent<LockerObject>();
     SceneObject& g = find(garment);
-    Camera* cam = Camera::main();
     auto pull = [&] {  // how far the garment went under a finger pulling it 2 units down
       const glm::vec2 from(g.transform().position());
-      const glm::vec3 c = cam->transform().position();  // a pull that takes nothing pans the camera
-      cam->transform().setPosition({from.x, c.y, c.z});
-      glm::vec3 s = cam->worldToScreen({from.x, from.y, 0.0f});
-      Input::current()->fingerDown(0, s.x, s.y);
-      frames(1);
-      for (int i = 1; i <= 6; ++i) {
-        s = cam->worldToScreen({from.x, from.y - 2.0f * float(i) / 6.0f, 0.0f});
-        Input::current()->fingerMove(0, s.x, s.y);
-        frames(1);
-      }
+      lookAt(from);  // a pull that takes nothing pans the camera
+      press(from);
+      for (int i = 1; i <= 6; ++i) moveTo({from.x, from.y - 2.0f * float(i) / 6.0f});
       const float moved = glm::length(glm::vec2(g.transform().position()) - from);
-      Input::current()->fingerUp(0);
-      frames(90);
+      release();
+      frames(89);
       return moved;
     };
     ASSERT_EQ(l.CurrentState(), lockerState::close) << locker;

@@ -5,144 +5,54 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "characters/characters.h"
-#include "game/game.h"
-#include "input/input.h"
 #include "input/shared_flags.h"
-#include "platform/anim/anim.h"
-#include "platform/audio/audio.h"
-#include "platform/core/core.h"
-#include "platform/core/statics.h"
-#include "platform/host/runtime.h"
-#include "platform/input/input.h"
-#include "platform/physics/physics.h"
-#include "platform/render/render.h"
-#include "play/play.h"
-#include "scenes/scenes.h"
+#include "scenes/scene_file_fixture.h"
 
 namespace playhouse::test {
 namespace {
 
 using namespace ph;
 
-constexpr float kDt = 1.0f / 60.0f;
 constexpr float kChest = 1.0f;  // grab height above a child's feet
 
-class ToysTest : public ::testing::Test {
+class ToysTest : public SceneFileFixture {
  protected:
-  static RuntimeOptions options() {
-    RuntimeOptions o;
-    o.contentDir = PH_CONTENT_DIR;
-    o.prefsFile = ":memory:";
-    return o;
-  }
+  ~ToysTest() override { shared_flags::levelMenuPause = false; }
 
-  ToysTest() : runtime_(options(), [] { ph::registerGameClasses(); }) {
-    Statics::resetAll();
-    log::setEcho(false);
-    random::seed(11);
-  }
-  ~ToysTest() override {
-    Statics::resetAll();
-    shared_flags::levelMenuPause = false;
-  }
+  void SetUp() override { open(std::string(PH_TEST_DIR) + "/scenes/fixtures/toys_playground.json", 11); }
 
-  void SetUp() override {
-    ASSERT_EQ(runtime_.start(std::string(PH_TEST_DIR) + "/scenes/fixtures/toys_playground.json"), "");
-    frames(2);
-  }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) runtime_.engine().frame(kDt);
-  }
-  void seconds(float s) { frames(int(std::ceil(s / kDt))); }
-
-  // The object at an absolute path, hidden ones included.
-  SceneObject& find(const std::string& path) {
-    const std::string rest = path.substr(1);
-    const std::size_t slash = rest.find('/');
-    Transform* found = nullptr;
-    for (Transform* r : runtime_.engine().roots())
-      if (!found && r->object().name() == rest.substr(0, slash))
-        found = slash == std::string::npos ? r : r->find(rest.substr(slash + 1));
-    EXPECT_NE(found, nullptr) << path;
-    return found->object();
-  }
   template <class T>
   T& component(const std::string& path) {
-    T* c = find(path).getComponent<T>();
+    T* c = at(path).getComponent<T>();
     EXPECT_NE(c, nullptr) << path;
     return *c;
   }
-  SceneObject& kid(const std::string& name) { return find("/room/" + name); }
+  SceneObject& kid(const std::string& name) { return at("/room/" + name); }
   static glm::vec2 feet(const SceneObject& o) { return glm::vec2(o.transform().position()); }
   static bool holds(SceneObject& point, const SceneObject& who) {
     return who.transform().parent() == &point.transform();
   }
 
-  // ---- touches ----
-  glm::vec3 screen(glm::vec2 world) const { return Camera::main()->worldToScreen({world.x, world.y, 0.0f}); }
-  void press(glm::vec2 at) {
-    const glm::vec3 s = screen(at);
-    Input::current()->fingerDown(0, s.x, s.y);
-    frames(1);
-  }
-  void release() {
-    Input::current()->fingerUp(0);
-    frames(1);
-  }
-  // Presses at `from`, carries what it picked to `to` in a few moves and lets go (no waiting).
-  void carryNoWait(glm::vec2 from, glm::vec2 to) {
-    press(from);
-    for (int i = 1; i <= 6; ++i) {
-      const glm::vec3 s = screen(from + (to - from) * (float(i) / 6.0f));
-      Input::current()->fingerMove(0, s.x, s.y);
-      frames(1);
-    }
-    release();
-  }
   // Carries a child by the chest so that its feet end at `to`, then lets every tween settle.
   void carryKid(SceneObject& k, glm::vec2 to) {
-    carryNoWait(feet(k) + glm::vec2(0, kChest), to + glm::vec2(0, kChest));
+    carry(feet(k) + glm::vec2(0, kChest), to + glm::vec2(0, kChest));
     seconds(0.6f);
   }
   void carryItem(SceneObject& item, glm::vec2 to) {
-    carryNoWait(feet(item) + glm::vec2(0, 0.4f), to + glm::vec2(0, 0.4f));
+    carry(feet(item) + glm::vec2(0, 0.4f), to + glm::vec2(0, 0.4f));
     seconds(0.6f);
   }
 
-  // ---- sounds ----
-  std::size_t playCount() const { return Audio::current()->played().size(); }
-  // Numbered sounds started since play record `from`, in order.
-  std::vector<int> numberedSince(std::size_t from) const {
-    std::vector<int> out;
-    const auto& played = Audio::current()->played();
-    for (std::size_t i = from; i < played.size(); ++i) {
-      const auto k = played[i].source.rfind("numbered_sounds/sound_");
-      if (k != std::string::npos) out.push_back(std::stoi(played[i].source.substr(k + 22)));
-    }
-    return out;
-  }
   // How often numbered sound n started since play record `from`.
   long startsOf(int n, std::size_t from) const {
     const std::vector<int> s = numberedSince(from);
     return std::count(s.begin(), s.end(), n);
   }
-  bool sounding(int n) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "numbered_sounds/sound_%02d", n);
-    for (const auto& v : Audio::current()->playing())
-      if (v.source.find(name) != std::string::npos) return true;
-    return false;
-  }
   bool motion(const std::string& playerPath) { return component<AnimationPlayer>(playerPath).getBool("motion"); }
-
-  Runtime runtime_;
 };
 
 // Where a child's feet go to land on each spot, in the fixture's world.
@@ -172,9 +82,9 @@ class MoverTest : public ToysTest, public ::testing::WithParamInterface<MoverCas
 TEST_P(MoverTest, StartsAFifthOfASecondAfterAChildArrivesMovesItAndStopsAtOnceWhenItLeaves) {
   const MoverCase& c = GetParam();
   SceneObject& leo = kid("leo");
-  SceneObject& point = find(c.point);
+  SceneObject& point = at(c.point);
   const std::size_t from = playCount();
-  carryNoWait(feet(leo) + glm::vec2(0, kChest), c.spot + glm::vec2(0, kChest));
+  carry(feet(leo) + glm::vec2(0, kChest), c.spot + glm::vec2(0, kChest));
   int arrived = 0;  // frames from the child's arrival on the point
   while (!holds(point, leo) && arrived++ < 30) frames(1);
   ASSERT_TRUE(holds(point, leo)) << c.name;
@@ -220,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ToysTest, AChildGoneBeforeTheStartLeavesTheTrampolineStill) {
-  SceneObject& point = find("/toys/trampoline/mat_area/point0");
+  SceneObject& point = at("/toys/trampoline/mat_area/point0");
   SceneObject& mia = kid("mia");
   carryKid(mia, kTrampoline);
   ASSERT_TRUE(holds(point, mia));
@@ -228,12 +138,12 @@ TEST_F(ToysTest, AChildGoneBeforeTheStartLeavesTheTrampolineStill) {
 
   // A second child arrives, and is taken away (here by the scene) before the 0.2 s are over.
   SceneObject& leo = kid("leo");
-  carryNoWait(feet(leo) + glm::vec2(0, kChest), kTrampoline + glm::vec2(0, kChest));
+  carry(feet(leo) + glm::vec2(0, kChest), kTrampoline + glm::vec2(0, kChest));
   int n = 0;
   while (!holds(point, leo) && n++ < 30) frames(1);
   ASSERT_TRUE(holds(point, leo));
   frames(3);
-  leo.transform().setParent(&find("/room/floor").transform());
+  leo.transform().setParent(&at("/room/floor").transform());
   const std::size_t from = playCount();
   seconds(0.5f);
   EXPECT_FALSE(motion("/toys/trampoline/mat_area/point0"));
@@ -251,7 +161,7 @@ TEST_F(ToysTest, SeeSawRocksOnlyWhileBothSeatsAreTaken) {
   const std::size_t from = playCount();
 
   carryKid(mia, kSeeSawLeft);
-  ASSERT_EQ(mia.transform().parent()->parent(), &find("/toys/see_saw/seat_left/seat").transform());
+  ASSERT_EQ(mia.transform().parent()->parent(), &at("/toys/see_saw/seat_left/seat").transform());
   EXPECT_EQ(mia.getComponent<AnimationPlayer>()->currentState(), "child_sit");
   EXPECT_EQ(left.count, -24);
   EXPECT_FALSE(component<Collider>("/toys/see_saw/seat_left/seat").enabled());
@@ -260,7 +170,7 @@ TEST_F(ToysTest, SeeSawRocksOnlyWhileBothSeatsAreTaken) {
   EXPECT_FALSE(motion("/toys/see_saw")) << "rocks with one child";
   EXPECT_EQ(startsOf(61, from), 0);
 
-  carryNoWait(feet(leo) + glm::vec2(0, kChest), kSeeSawRight + glm::vec2(0, kChest));
+  carry(feet(leo) + glm::vec2(0, kChest), kSeeSawRight + glm::vec2(0, kChest));
   int n = 0;
   while (seesaw.countss < 2 && n++ < 30) frames(1);
   ASSERT_EQ(seesaw.countss, 2);
@@ -302,13 +212,13 @@ TEST_F(ToysTest, BenchTakesOneSitterAndOpensAgainWhenItLeaves) {
   ASSERT_EQ(seatsOpen(), 6);
 
   carryKid(zara, benchSeat(1));
-  ASSERT_TRUE(holds(find("/toys/bench/seat_1/point0"), zara));
+  ASSERT_TRUE(holds(at("/toys/bench/seat_1/point0"), zara));
   EXPECT_EQ(seatsOpen(), 0);
   EXPECT_EQ(bench.count, -24);
 
   carryKid(leo, benchSeat(4));
   for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(find("/toys/bench/seat_" + std::to_string(i) + "/point0").transform().childCount(), i == 1 ? 1u : 0u);
+    EXPECT_EQ(at("/toys/bench/seat_" + std::to_string(i) + "/point0").transform().childCount(), i == 1 ? 1u : 0u);
   EXPECT_EQ(bench.count, -24);
 
   carryKid(zara, kFloorRight);
@@ -318,7 +228,7 @@ TEST_F(ToysTest, BenchTakesOneSitterAndOpensAgainWhenItLeaves) {
 
   // The next child sits where the first one could not.
   carryKid(leo, benchSeat(4));
-  EXPECT_TRUE(holds(find("/toys/bench/seat_4/point0"), leo));
+  EXPECT_TRUE(holds(at("/toys/bench/seat_4/point0"), leo));
   EXPECT_EQ(seatsOpen(), 0);
 }
 
@@ -328,7 +238,7 @@ TEST_F(ToysTest, SeatWhoseCountStaysAboveZeroStillOpensWhenTheSitterLeaves) {
   bench.chairs_collider.resize(1);
   SceneObject& zara = kid("zara");
   carryKid(zara, benchSeat(0));
-  ASSERT_TRUE(holds(find("/toys/bench/seat_0/point0"), zara));
+  ASSERT_TRUE(holds(at("/toys/bench/seat_0/point0"), zara));
   EXPECT_FALSE(component<Collider>("/toys/bench/seat_0").enabled());
   EXPECT_EQ(bench.count, 6);
   carryKid(zara, kFloorRight);
@@ -349,7 +259,7 @@ TEST_F(ToysTest, ContentRulesAskForSixSeatPointsAndTwoSeatsUnderTheSeeSaw) {
 
   bench.obje_chairs.pop_back();
   EXPECT_EQ(problemsOf(bench), std::vector<std::string>{"obje_chairs: a seat needs at least six seat points, got 5"});
-  find("/toys/see_saw/seat_right").transform().setParent(nullptr);
+  at("/toys/see_saw/seat_right").transform().setParent(nullptr);
   EXPECT_EQ(problemsOf(seesaw), std::vector<std::string>{"child 1 must be a seat with a set_off_sitting_collider"});
 }
 
@@ -366,11 +276,11 @@ class SlideSpotTest : public ToysTest, public ::testing::WithParamInterface<Spot
 
 TEST_P(SlideSpotTest, EitherSpotTakenHidesTheLandingAndBothFreeShowIt) {
   const SpotCase& c = GetParam();
-  SceneObject& landing = find("/toys/slide/slide_end");
+  SceneObject& landing = at("/toys/slide/slide_end");
   SceneObject& sam = kid("sam");
   ASSERT_TRUE(landing.activeSelf());
   carryKid(sam, c.spot);
-  ASSERT_TRUE(holds(find(c.point), sam)) << c.name;
+  ASSERT_TRUE(holds(at(c.point), sam)) << c.name;
   EXPECT_FALSE(landing.activeSelf()) << c.name;
   carryKid(sam, kFloorRight);
   EXPECT_TRUE(landing.activeSelf()) << c.name;
@@ -384,9 +294,9 @@ INSTANTIATE_TEST_SUITE_P(BothSpots, SlideSpotTest,
 TEST_F(ToysTest, AChildSittingOnTheHiddenLandingStaysInSight) {
   SceneObject& sam = kid("sam");
   SceneObject& zara = kid("zara");
-  SceneObject& landing = find("/toys/slide/slide_end");
+  SceneObject& landing = at("/toys/slide/slide_end");
   carryKid(sam, {20.2f, -0.4f});
-  ASSERT_TRUE(holds(find("/toys/slide/slide_end_point"), sam));
+  ASSERT_TRUE(holds(at("/toys/slide/slide_end_point"), sam));
   carryKid(zara, kLadder);
   EXPECT_FALSE(landing.activeSelf());
   EXPECT_TRUE(sam.activeInHierarchy());
@@ -397,13 +307,13 @@ TEST_F(ToysTest, AChildSittingOnTheHiddenLandingStaysInSight) {
 TEST_F(ToysTest, BedShowsSleepWhileAChildLiesOnItAndKeepsTheClosedEyes) {
   auto& zzz = component<ParticleEffect>("/room/bed/zzz");
   auto& eyes = component<AnimationPlayer>("/room/bed/moon/eyes_open");
-  SceneObject& closed = find("/room/bed/moon/eyes_closed");
+  SceneObject& closed = at("/room/bed/moon/eyes_closed");
   SceneObject& mia = kid("mia");
   ASSERT_FALSE(zzz.isPlaying());
 
   for (int round = 0; round < 2; ++round) {
     carryKid(mia, {15.0f, 3.9f});
-    ASSERT_TRUE(holds(find("/room/bed/bed_top/point0"), mia)) << round;
+    ASSERT_TRUE(holds(at("/room/bed/bed_top/point0"), mia)) << round;
     EXPECT_EQ(mia.getComponent<AnimationPlayer>()->currentState(), "child_lie");
     EXPECT_TRUE(zzz.isPlaying()) << round;
     EXPECT_GT(zzz.particleCount(), 0) << round;
@@ -411,9 +321,9 @@ TEST_F(ToysTest, BedShowsSleepWhileAChildLiesOnItAndKeepsTheClosedEyes) {
     EXPECT_TRUE(closed.activeSelf()) << round;
 
     // Lying, the child reaches from its feet towards the pillow.
-    carryNoWait(feet(mia) + glm::vec2(-kChest, 0.1f), kFloorLeft + glm::vec2(0, kChest));
+    carry(feet(mia) + glm::vec2(-kChest, 0.1f), kFloorLeft + glm::vec2(0, kChest));
     seconds(0.6f);
-    ASSERT_FALSE(holds(find("/room/bed/bed_top/point0"), mia)) << round;
+    ASSERT_FALSE(holds(at("/room/bed/bed_top/point0"), mia)) << round;
     EXPECT_TRUE(eyes.enabled()) << round;
     EXPECT_TRUE(closed.activeSelf()) << round;
     seconds(1.6f);  // the last particles fade out
@@ -434,8 +344,8 @@ class EatingTest : public ToysTest, public ::testing::WithParamInterface<FoodCas
 
 TEST_P(EatingTest, PlaysItsSoundAndParticlesOnceEachTimeItIsPut) {
   const FoodCase& c = GetParam();
-  SceneObject& item = find(std::string("/room/") + c.item);
-  SceneObject& point = find("/room/plate/point0");
+  SceneObject& item = at(std::string("/room/") + c.item);
+  SceneObject& point = at("/room/plate/point0");
   auto& sparkle = *point.getComponent<ParticleEffect>();
   for (int round = 0; round < 2; ++round) {
     const std::size_t from = playCount();
@@ -459,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(FoodAndDrink, EatingTest, ::testing::Values(FoodCase{"j
 // ---- hopping toy ----
 
 TEST_F(ToysTest, HoppingToyHopsToEitherSideOnlyAndSitsStillWhileTheGameIsPaused) {
-  SceneObject& bunny = find("/toys/hopping_toy/bunny");
+  SceneObject& bunny = at("/toys/hopping_toy/bunny");
   auto& hop = *bunny.getComponent<tap_for_tries>();
   bool sides[2] = {false, false};
   for (int i = 0; i < 8; ++i) {
