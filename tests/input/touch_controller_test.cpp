@@ -5,13 +5,7 @@
 #include <map>
 #include <string>
 
-#include "game/game.h"
-#include "input/input.h"
-#include "platform/core/core.h"
-#include "platform/core/statics.h"
-#include "platform/host/runtime.h"
-#include "platform/input/input.h"
-#include "platform/render/render.h"
+#include "scenes/scene_file_fixture.h"
 
 namespace playhouse::test {
 namespace {
@@ -26,25 +20,12 @@ void PrintTo(const Heard& h, std::ostream* os) {
   *os << "{down " << h.down << ", drag " << h.drag << ", up " << h.up << "}";
 }
 
-class TouchControllerTest : public ::testing::Test {
+class TouchControllerTest : public SceneFileFixture {
  protected:
-  static RuntimeOptions options() {
-    RuntimeOptions o;
-    o.contentDir = PH_CONTENT_DIR;
-    o.prefsFile = ":memory:";
-    return o;
-  }
-  TouchControllerTest() : runtime_(options(), [] { ph::registerGameClasses(); }) {
-    Statics::resetAll();
-    log::setEcho(false);
-  }
-  ~TouchControllerTest() override { Statics::resetAll(); }
-
   void open() {
-    ASSERT_EQ(runtime_.start(std::string(PH_TEST_DIR) + "/input/fixtures/action_handlers.json"), "");
-    frames(1);
+    SceneFileFixture::open(std::string(PH_TEST_DIR) + "/input/fixtures/action_handlers.json");
     // Every handler counts what it hears.
-    for (ActionHandler* h : runtime_.engine().findAll<ActionHandler>()) {
+    for (ActionHandler* h : engine().findAll<ActionHandler>()) {
       Heard& heard = heard_[h->object().name()];
       h->OnMouseDown = [&heard] { heard.down++; };
       h->OnMouseDrag = [&heard] { heard.drag++; };
@@ -52,17 +33,11 @@ class TouchControllerTest : public ::testing::Test {
     }
     log::clearCapture();
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) runtime_.engine().frame(1.0f / 60.0f);
-  }
   // Presses at a world point, holds for `held` more frames and lets go.
   void pressHoldRelease(glm::vec2 world, int held) {
-    const glm::vec3 s = Camera::main()->worldToScreen({world.x, world.y, 0.0f});
-    Input::current()->fingerDown(0, s.x, s.y);
-    frames(1);
+    press(world);
     frames(held);
-    Input::current()->fingerUp(0);
-    frames(1);
+    release();
   }
   Heard heard(const std::string& name) { return heard_[name]; }
   static int lines(const std::string& text) {
@@ -71,7 +46,6 @@ class TouchControllerTest : public ::testing::Test {
     return n;
   }
 
-  Runtime runtime_;
   std::map<std::string, Heard> heard_;
 };
 
@@ -135,22 +109,19 @@ TEST_F(TouchControllerTest, WhileStoppedPressesAndReleasesAreIgnored) {
 
   // Stopped while a selection is held: the release is not heard either.
   TouchController::IsStop = false;
-  const glm::vec3 s = Camera::main()->worldToScreen({-4.0f, 0.0f, 0.0f});
-  Input::current()->fingerDown(0, s.x, s.y);
-  frames(1);
+  press({-4.0f, 0.0f});
   TouchController::IsStop = true;
-  Input::current()->fingerUp(0);
-  frames(1);
+  release();
   EXPECT_EQ(heard("still"), (Heard{1, 0, 0}));
 }
 
 TEST_F(TouchControllerTest, ASelectionRemovedWhileHeldIsForgotten) {
   open();
-  SceneObject* high = runtime_.engine().find("high");
+  SceneObject* high = engine().find("high");
   ASSERT_NE(high, nullptr);
   high->getComponent<ActionHandler>()->OnMouseDown = [high] { Engine::get().destroy(*high); };
   pressHoldRelease({0.0f, 0.0f}, 3);
-  EXPECT_EQ(runtime_.engine().find("high"), nullptr);
+  EXPECT_EQ(engine().find("high"), nullptr);
   EXPECT_EQ(heard("high"), Heard{});  // no hold or release reaches the removed object
   EXPECT_EQ(lines("Object Selected high"), 1);
 }
