@@ -4,6 +4,7 @@
 #include "audio/sounds.h"
 #include "camera/camera.h"
 #include "characters/characters.h"
+#include "house/house.h"
 #include "input/input.h"
 #include "play/play.h"
 #include "props/props.h"
@@ -21,6 +22,7 @@ void registerGameClasses() {
   playhouse::registerPlayClasses();
   playhouse::registerCharacterClasses();
   playhouse::registerPropsClasses();
+  playhouse::registerHouseClasses();
   playhouse::registerScenesClasses();
   playhouse::registerShellClasses();
   playhouse::registerAdManagerClasses();

@@ -111,6 +111,12 @@ class Interactable : public ph::Behaviour {
   void StopLoopSound();                       // stops the own loop source and clears its clip
   void WaitAndPrint();                        // after 0.1 s: numbered sound 23 and the water effect
 
+  // Where the object started, read by the house's tidy-up: its first-frame parent, whether it
+  // started on a placing area, and its first-frame drag switch.
+  ph::Transform* startParent() const { return initParent.get(); }
+  bool startsOnArea() const { return initChildOfPAO; }
+  bool startAllowToDrag() const { return initAllowToDrag; }
+
   // Every sprite of the hierarchy, inactive ones included, in hierarchy order.
   std::vector<ph::Sprite*> spriteSet() const;
   // Enables the colliders of the placing areas inside this object (the dragger disabled them).

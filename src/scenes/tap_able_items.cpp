@@ -107,4 +107,26 @@ void Tap_Able_items::onTap(SceneObject& o, glm::vec3) {
   }
 }
 
+Json Tap_Able_items::keepFields() const {
+  return {{"counttap", counttap}, {"counttap2", counttap2}, {"counttap3", counttap3}, {"counttap4", counttap4}};
+}
+
+std::string Tap_Able_items::restoreFields(const Json& fields, bool apply) {
+  int v[4] = {1, 1, 1, 1};
+  const char* names[4] = {"counttap", "counttap2", "counttap3", "counttap4"};
+  for (int i = 0; i < 4; ++i)
+    if (std::string e = readNumber(fields.value(names[i], Json()), v[i]); !e.empty()) return std::string(names[i]) + ": " + e;
+  if (!apply) return {};
+  counttap = v[0];
+  counttap2 = v[1];
+  counttap3 = v[2];
+  counttap4 = v[3];
+  // The fan's blades began to spin on the first frame; a fan kept stopped stands still again.
+  if (counttap2 == 2)
+    for (const auto& r : changedObjects())
+      if (SceneObject* o = r.get(); o && o->name() == "upr fan")
+        if (Transform* blades = child(*o, 0)) stopTweens(*blades);
+  return {};
+}
+
 }  // namespace playhouse

@@ -17,6 +17,8 @@ class Tap_Able_items : public TapScript {
 
  protected:
   void onTap(ph::SceneObject& hit, glm::vec3 point) override;
+  ph::Json keepFields() const override;
+  std::string restoreFields(const ph::Json& fields, bool apply) override;
 
  private:
   static void spin(ph::Transform& t);  // an endless turn, 15 degrees every 0.15 s

@@ -3,6 +3,7 @@
 #include "audio/sounds.h"
 #include "input/shared_flags.h"
 #include "platform/core/codec.h"
+#include "platform/core/loader.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
@@ -42,14 +43,68 @@ void TapScript::update() {
   if (hits.empty() || !hits.front().collider) return;
   // The reaction may disable the collider; the object is reached through a handle taken first.
   Ref<SceneObject> hit = &hits.front().collider->object();
+  SceneObject* parent = hit->parentObject();
+  const bool doorLike = parent && parent->getComponent<Collider>();
   onTap(*hit, point);
+  if (hit) remember(*hit);
+  if (doorLike && parent && !parent->destroyed()) remember(*parent);
 }
+
+void TapScript::remember(SceneObject& changed) {
+  for (const auto& r : changed_)
+    if (r == &changed) return;
+  changed_.push_back(&changed);
+}
+
+std::vector<SceneObject*> TapScript::keptObjects() const {
+  std::vector<SceneObject*> out;
+  for (const auto& r : changed_)
+    if (SceneObject* o = r.get()) out.push_back(o);
+  return out;
+}
+
+Json TapScript::keepState() const {
+  Json changed = Json::array();
+  for (SceneObject* o : keptObjects()) changed.push_back(objectPath(*o));
+  return {{"changed", std::move(changed)}, {"fields", keepFields()}};
+}
+
+std::string TapScript::restoreState(const Json& state, bool apply) {
+  if (!state.is_object() || !state.contains("changed") || !state["changed"].is_array()) return "no list of changed objects";
+  std::vector<Ref<SceneObject>> changed;
+  for (const Json& p : state["changed"]) {
+    SceneObject* o = p.is_string() ? findByPath(p.get<std::string>()) : nullptr;
+    if (!o) return p.dump() + " is not in the room";
+    changed.push_back(o);
+  }
+  const Json fields = state.value("fields", Json::object());
+  if (std::string e = restoreFields(fields, false); !e.empty()) return e;
+  if (!apply) return {};
+  changed_ = std::move(changed);
+  return restoreFields(fields, true);
+}
+
+Json TapScript::keepFields() const { return Json::object(); }
+
+std::string TapScript::restoreFields(const Json&, bool) { return {}; }
 
 void TwoStateTapScript::reflect(ClassBuilder<TwoStateTapScript>& c) {
   c.field("click_values", &TwoStateTapScript::click_values);
 }
 
 void TwoStateTapScript::onStart() { click_values.assign(kSlots, 1); }
+
+Json TwoStateTapScript::keepFields() const { return {{"click_values", click_values}}; }
+
+std::string TwoStateTapScript::restoreFields(const Json& fields, bool apply) {
+  const Json v = fields.value("click_values", Json());
+  if (!v.is_array() || v.size() != std::size_t(kSlots)) return "click_values: not a list of " + std::to_string(kSlots);
+  std::vector<int> values(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (std::string e = readNumber(v[i], values[i]); !e.empty()) return "click_values: " + e;
+  if (apply) click_values = std::move(values);
+  return {};
+}
 
 namespace tap {
 

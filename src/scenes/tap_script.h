@@ -7,18 +7,33 @@
 #include <string_view>
 #include <vector>
 
+#include "house/keeps_state.h"
 #include "platform/core/core.h"
 #include "platform/render/render.h"
 
 namespace playhouse {
 
-class TapScript : public ph::Behaviour {
+// With "keep the house" on, a tap script keeps its states and the looks of every object it has
+// changed (the tapped object, and its parent when that carries a collider: a door pair's closed door).
+class TapScript : public ph::Behaviour, public KeepsState {
   PH_CLASS(TapScript, ph::Behaviour)
   void update() override;
+
+  ph::Json keepState() const override;
+  std::string restoreState(const ph::Json& state, bool apply) override;
+  std::vector<ph::SceneObject*> keptObjects() const override;
 
  protected:
   // A press hit `hit`'s collider at world `point` (depth 0). Returns nothing; names not handled do nothing.
   virtual void onTap(ph::SceneObject& hit, glm::vec3 point) = 0;
+  // The script's own state fields for the house, and taking them back ("" or what does not fit).
+  virtual ph::Json keepFields() const;
+  virtual std::string restoreFields(const ph::Json& fields, bool apply);
+  void remember(ph::SceneObject& changed);  // its looks are kept with the script's state
+  const std::vector<ph::Ref<ph::SceneObject>>& changedObjects() const { return changed_; }
+
+ private:
+  std::vector<ph::Ref<ph::SceneObject>> changed_;
 };
 
 class TwoStateTapScript : public TapScript {
@@ -29,6 +44,8 @@ class TwoStateTapScript : public TapScript {
   void onStart() override;
 
  protected:
+  ph::Json keepFields() const override;
+  std::string restoreFields(const ph::Json& fields, bool apply) override;
   // Runs `first` when the slot holds 1 (then 2), `second` when it holds 2 (then 1), else nothing.
   template <class First, class Second>
   void toggle(int slot, First first, Second second) {
