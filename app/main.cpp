@@ -2,7 +2,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "game/game.h"
 #include "platform/host/check.h"
 #include "platform/host/headless.h"
+#include "platform/host/scene_watcher.h"
 #include "platform/host/window_host.h"
 
 namespace {
@@ -17,6 +20,7 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  playhouse [play] [--scene S] [--screen WxH] [--content DIR] [--prefs FILE] [--ads SETTINGS]\n"
+    "                   [--watch]\n"
     "  playhouse run    --scene S [--script FILE] [--frames N] [--screen WxH] [--seed N]\n"
     "                   [--dt SECONDS] [--dump FILE] [--shots DIR] [--content DIR] [--prefs FILE]\n"
     "                   [--offline] [--ads SETTINGS]\n"
@@ -50,7 +54,7 @@ int main(int argc, char** argv) {
     i = 1;
   }
   const std::map<std::string, std::set<std::string>> allowed = {
-      {"play", {"--scene", "--screen", "--content", "--prefs", "--ads"}},
+      {"play", {"--scene", "--screen", "--content", "--prefs", "--ads", "--watch"}},
       {"run",
        {"--scene", "--script", "--frames", "--screen", "--seed", "--dt", "--dump", "--shots", "--content", "--prefs", "--ads"}},
       {"check", {"--content"}},
@@ -64,7 +68,7 @@ int main(int argc, char** argv) {
       std::printf("%s", kUsage);
       return 0;
     }
-    if (a == "--offline" && command == "run") {  // a switch: takes no value
+    if ((a == "--offline" && command == "run") || (a == "--watch" && command == "play")) {  // switches: no value
       opt[a] = "";
       continue;
     }
@@ -104,14 +108,30 @@ int main(int argc, char** argv) {
     run.runtime.headless = false;
     ph::Runtime runtime(run.runtime, ph::registerGameClasses);
     std::string err = runtime.error();
-    if (err.empty()) err = runtime.start(run.scene);
-    if (!err.empty()) {
+    const bool watch = opt.count("--watch") > 0;
+    int index = -1;
+    if (err.empty()) index = runtime.resolveScene(run.scene, err);
+    if (err.empty()) err = runtime.engine().loadSceneNow(index);
+    // Watching, a scene with problems opens empty and loads once its files are mended.
+    if (!err.empty() && !(watch && index >= 0)) {
       std::fprintf(stderr, "%s\n", err.c_str());
       return 1;
     }
+    if (!err.empty()) std::fprintf(stderr, "%s\nplayhouse: watching the scene's files for a mended version\n", err.c_str());
+    std::unique_ptr<ph::SceneWatcher> watcher;
+    std::function<void()> beforeFrame;
+    if (watch) {
+      watcher = std::make_unique<ph::SceneWatcher>(runtime, index);
+      (void)watcher->poll();  // the files as they are now
+      beforeFrame = [&watcher] { watcher->tick(); };
+    }
     // Without --screen the window is fitted to the display.
-    return opt.count("--screen") ? ph::runWindow(runtime.engine(), run.runtime.screenWidth, run.runtime.screenHeight)
-                                 : ph::runWindow(runtime.engine(), 0, 0);
+    const int status = ph::runWindow(runtime.engine(), opt.count("--screen") ? run.runtime.screenWidth : 0,
+                                     opt.count("--screen") ? run.runtime.screenHeight : 0, "Playhouse", beforeFrame);
+    // Closing the window ends the app the way a phone does: it goes to the background first, so
+    // whatever saves itself there (the kept house) is saved.
+    runtime.engine().setAppPaused(true);
+    return status;
   }
 
   if (!opt.count("--scene")) return usageError("run needs --scene");

@@ -80,6 +80,8 @@ class ContentLoader {
   std::string label(const std::string& file) const;
   // A content template's JSON, read once and kept; null when it cannot be read.
   const Json* templateFor(const std::string& name);
+  // Drops the kept templates: each is read again when next used (a room reloaded as it is edited).
+  void forgetTemplates() { templates_.clear(); }
 
  private:
   const Json* templateJson(const std::string& name, std::string& error);

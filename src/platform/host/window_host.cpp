@@ -153,7 +153,8 @@ WindowRect fitWindow(const WindowRect& usable, int width, int height) {
   return w;
 }
 
-int runWindow(Engine& engine, int width, int height, const std::string& title) {
+int runWindow(Engine& engine, int width, int height, const std::string& title,
+              const std::function<void()>& beforeFrame) {
   // Touches arrive as touches only: SDL's mouse-from-touch and touch-from-mouse would double them.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -330,6 +331,7 @@ int runWindow(Engine& engine, int width, int height, const std::string& title) {
     // A long stall (a dragged window, a breakpoint) counts as one slow frame, not a jump.
     const float dt = std::min(float(double(now - last) / double(freq)), 0.1f);
     last = now;
+    if (beforeFrame) beforeFrame();
     engine.frame(dt);
 
     // A frame in which nothing drawn changed is neither drawn nor shown again; while minimised

@@ -2,6 +2,7 @@
 // `playhouse play`: the game in a resizable SDL window. The mouse is the first touch, touch-screen
 // fingers are further touches, Escape (and the Android back key) is the back key, R and space are
 // keys; the scene and the UI overlay are drawn every frame at about 60 frames a second.
+#include <functional>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -12,7 +13,8 @@ namespace ph {
 // started); width and height are the window's first size in pixels, or 0 and 0 for the game's
 // 1920x1080 fitted to the display (see fitWindow). Returns the exit status: 0 when closed, 1 when
 // no window could be opened (the reason is logged).
-int runWindow(Engine& engine, int width, int height, const std::string& title = "Playhouse");
+int runWindow(Engine& engine, int width, int height, const std::string& title = "Playhouse",
+              const std::function<void()>& beforeFrame = {});  // run before every frame (--watch)
 
 // Why no window can be shown, naming `playhouse run` for play without one; "" when a display is
 // there. Without SDL_VIDEODRIVER, Linux needs DISPLAY or WAYLAND_DISPLAY: SDL would otherwise
