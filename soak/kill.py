@@ -9,7 +9,13 @@ A share of the kills are of the game itself: `playhouse run` on sound_test tappi
 button, which stores the setting on every tap; its file must pass the same checks (without an
 acknowledged count: the game prints none).
 
-    soak/kill.py --writer build/soak-fuzz/soak/soak_store_writer --playhouse build/asan/playhouse --kills 50
+The same for "keep the house": a writer that saves a room of the game on every tap (its lamp
+switched, its cup moved to the tap's number) is killed the same way; after each kill the file
+passes the same checks and the room opens put back to the last acknowledged tap or the one after
+it, whole (the lamp agrees with the cup), with no warning that the save does not fit.
+
+    soak/kill.py --writer build/soak-fuzz/soak/soak_store_writer --playhouse build/asan/playhouse --kills 50 \
+        --house-writer build/soak-fuzz/soak/soak_house_writer --house-kills 20
 """
 import argparse
 import json
@@ -59,6 +65,57 @@ def kill_after(cmd, delay, env=None):
     return proc.returncode, out.decode("ascii", "replace")
 
 
+def house_kills(a, rng, out, env, faults):
+    """Kills of the keep-the-house writer on one settings file; returns the figures."""
+    db = os.path.join(out, "house", "settings.db")
+    os.makedirs(os.path.dirname(db), exist_ok=True)
+    room = os.path.abspath(a.house_room)
+    last, acked_total, under_way = 0, 0, 0
+    for k in range(a.house_kills):
+        delay = rng.choice([rng.uniform(0.0, 0.05), rng.uniform(0.05, 0.4)])
+        rc, text = kill_after([a.house_writer, "write", db, room], delay, env)
+        acks = [int(line.split()[1]) for line in text.splitlines() if line.startswith("ack ")]
+        if acks:
+            last = acks[-1]
+            acked_total += len(acks)
+        if not os.path.exists(db):
+            continue
+        problems = []
+        if rc != -signal.SIGKILL:
+            problems.append(f"the writer ended on its own ({rc}) before the kill")
+        ic = integrity(db)
+        if ic != "ok":
+            problems.append(f"integrity check: {ic}")
+        p = subprocess.run([a.house_writer, "check", db, room], capture_output=True, text=True, timeout=60, env=env)
+        if p.returncode != 0:
+            problems.append(f"check exited {p.returncode}: {p.stderr.strip()}")
+        else:
+            got = json.loads(p.stdout)
+            if got["misfit"] or not got["consistent"]:
+                problems.append(f"the room did not open whole: {got}")
+            elif last == 0 and not got["restored"]:
+                pass  # killed before the first save
+            elif got["taps"] not in (last, last + 1):
+                problems.append(f"the room holds tap {got['taps']}, the last acknowledged was {last}")
+            elif got["taps"] == last + 1:
+                under_way += 1
+            if got["restored"]:
+                last = max(last, got["taps"])
+        if problems:
+            keep = os.path.join(out, f"house-fault-{k}")
+            os.makedirs(keep)
+            for suffix in ("", "-wal", "-shm"):
+                if os.path.exists(db + suffix):
+                    shutil.copy(db + suffix, keep)
+            faults.append(dict(kill=k, house=True, delay=delay, problems=problems))
+            print(f"house kill {k}: FAULT {problems}", flush=True)
+            for suffix in ("", "-wal", "-shm", ".damaged-1"):
+                if os.path.exists(db + suffix):
+                    os.remove(db + suffix)
+            last = 0
+    return dict(kills=a.house_kills, acknowledged=acked_total, final_tap=last, under_way=under_way)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--writer", required=True, help="soak_store_writer")
@@ -68,6 +125,10 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--out", default="soak-out/kill")
     ap.add_argument("--summary")
+    ap.add_argument("--house-writer", help="soak_house_writer, for the kills of keep the house")
+    ap.add_argument("--house-room", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                                        "house", "fixtures", "kept_room.json"))
+    ap.add_argument("--house-kills", type=int, default=20)
     a = ap.parse_args()
 
     rng = random.Random(a.seed)
@@ -136,7 +197,11 @@ def main():
                     os.remove(path + suffix)
             if not game:
                 last = 0
+    house = house_kills(a, rng, out, env, faults) if a.house_writer else {}
     took = time.time() - t0
+    if house:
+        print(f"kill: keep the house: {house['kills']} kills, {house['acknowledged']} acknowledged saves, the final "
+              f"tap {house['final_tap']}, {house['under_way']} kill(s) found the save under way on disk")
     print(f"kill: {writer_kills + game_kills} kills ({writer_kills} of the writer, {game_kills} of playhouse run) in "
           f"{took:.0f} s; {acked_total} acknowledged writes, the final count {last}, {under_way} kill(s) found the "
           f"write under way on disk; {len(faults)} fault(s)")
@@ -144,7 +209,7 @@ def main():
         with open(a.summary, "w") as f:
             json.dump(dict(kills=writer_kills + game_kills, writer_kills=writer_kills, game_kills=game_kills,
                            acknowledged=acked_total, final_count=last, under_way=under_way, seconds=took,
-                           faults=faults), f, indent=1)
+                           house=house, faults=faults), f, indent=1)
     return 1 if faults else 0
 
 
