@@ -315,8 +315,8 @@ Json captureRoom(const RoomIndex& index) {
       objects.push_back(std::move(o));
       continue;
     }
-    // One on the finger has no place yet: it opens where it started.
-    if (obj == held) continue;
+    // One on the finger has no place yet, nor has what it carries: they open where they started.
+    if (held && obj->transform().isChildOf(&held->transform())) continue;
     o["parent"] = addressOf(index, obj->transform().parent());
     o["isAllowToDrag"] = it->isAllowToDrag;
     o["ChildOfPAO"] = it->ChildOfPAO;

@@ -186,6 +186,27 @@ TEST_F(KeepHouseTest, TheRoomOpensAsItWasLeftWhenTheSwitchIsOn) {
   }
 }
 
+TEST_F(KeepHouseTest, WhatIsOnTheFingerOpensWhereItStarted) {
+  open();
+  HouseKeeper::setSwitchedOn(true);
+  drag({-4.8f, -0.6f}, {4.7f, 1.4f});
+  drag({-2.0f, -3.0f}, {0.0f, -2.6f});
+  // The tray, carrying the cup, is on the finger when the app goes to the background.
+  Input::current()->fingerDown(0, screen({0.7f, -3.0f}).x, screen({0.7f, -3.0f}).y);
+  frames(1);
+  Input::current()->fingerMove(0, screen({2.0f, 0.0f}).x, screen({2.0f, 0.0f}).y);
+  frames(1);
+  ASSERT_EQ(ItemMover::selectedItem->name(), "tray");
+  engine().setAppPaused(true);
+
+  open();
+  EXPECT_EQ(parentOf("plate_a"), "/room/shelf/shelf_top/p1");
+  EXPECT_EQ(parentOf("tray"), "/room");
+  EXPECT_EQ(parentOf("cup"), "/room");
+  for (Interactable* it : engine().findAll<Interactable>())
+    for (Sprite* s : it->spriteSet()) EXPECT_EQ(s->sortingLayer, "Default") << it->object().name();
+}
+
 TEST_F(KeepHouseTest, WithTheSwitchOffNothingIsKept) {
   open();
   EXPECT_FALSE(HouseKeeper::switchedOn());
