@@ -33,15 +33,22 @@ struct Room {
   bool restored = false;
 };
 
-// Opens the room past its first frame; false when it has not the objects the test moves.
+// Opens the room past its first frame; false (saying why on standard error) when it cannot, or
+// when it has not the objects the test moves.
 bool open(ph::Runtime& rt, const std::string& room, Room& out) {
-  if (!rt.error().empty() || !rt.start(room).empty()) return false;
+  std::string err = rt.error();
+  if (err.empty()) err = rt.start(room);
+  if (!err.empty()) {
+    std::fprintf(stderr, "soak_house_writer: %s\n", err.c_str());
+    return false;
+  }
   rt.engine().frame(kDt);
   rt.engine().frame(kDt);
   out.restored = ph::log::contains("opens as it was left");
   for (playhouse::Interactable* it : rt.engine().findAll<playhouse::Interactable>())
     if (it->object().name() == "cup") out.cup = &it->object();
   out.glow = ph::findByPath("/room/lamp/lamp_glow");
+  if (!out.cup || !out.glow) std::fprintf(stderr, "soak_house_writer: %s has no cup or no lamp glow\n", room.c_str());
   return out.cup && out.glow;
 }
 
