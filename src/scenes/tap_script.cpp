@@ -8,6 +8,7 @@
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
+#include "play/interactable.h"
 
 namespace playhouse {
 
@@ -51,6 +52,8 @@ void TapScript::update() {
 }
 
 void TapScript::remember(SceneObject& changed) {
+  // Play objects, and whatever they carry, move; the house keeps them on their own.
+  if (changed.persistent() || changed.getComponentInParent<Interactable>()) return;
   for (const auto& r : changed_)
     if (r == &changed) return;
   changed_.push_back(&changed);

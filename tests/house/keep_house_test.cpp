@@ -71,7 +71,7 @@ class KeepHouseTest : public ::testing::Test {
     Input::current()->fingerDown(0, screen(world).x, screen(world).y);
     frames(1);
     Input::current()->fingerUp(0);
-    frames(2);
+    frames(30);  // a play object tapped is let go again after the dragger's short wait
   }
   static SceneObject& at(const std::string& path) {
     SceneObject* o = findByPath(path);
@@ -85,10 +85,11 @@ class KeepHouseTest : public ::testing::Test {
   }
   static bool glowOn() { return at("/room/lamp/lamp_glow").activeSelf(); }
 
-  // The plate goes to the shelf, the cup onto the tray, the tray with the cup onto the table's
+  // The plate goes to the shelf (and is tapped there), the cup onto the tray, the tray with the cup onto the table's
   // free point, and the lamp is switched off.
   void play() {
     drag({-4.8f, -0.6f}, {4.7f, 1.4f});
+    tap({4.8f, 1.4f});  // the tap scripts see a press on a play object too; it is not theirs to keep
     drag({-2.0f, -3.0f}, {0.0f, -2.6f});
     drag({0.7f, -3.0f}, {-4.8f, -0.6f});
     tap({6.0f, -1.0f});
