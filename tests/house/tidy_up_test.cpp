@@ -91,6 +91,19 @@ TEST_F(TidyUpTest, ATidyRoomStaysAsItIsAndTheHeldObjectStaysOnTheFinger) {
   EXPECT_EQ(playedClips().size(), played);  // nothing at its start was dropped again
 }
 
+TEST_F(TidyUpTest, AMoveUnderWayStopsAndTheObjectStaysHome) {
+  const glm::vec2 from = at(*a), to = glm::vec2(shelfPoint(0)->position()) + glm::vec2(0.3f, 0.2f);
+  press(from);
+  for (int i = 1; i <= 4; ++i) moveTo(from + (to - from) * (float(i) / 4.0f));
+  release();
+  frames(5);  // let go: it is on its way to the shelf's point
+  ASSERT_EQ(a->transform().parent(), shelfPoint(0));
+  ASSERT_GT(glm::length(a->transform().localPosition()), 0.01f);
+  tidy();
+  expectHome();
+  EXPECT_NEAR(glm::length(a->transform().localPosition()), 0.0f, 1e-4f);
+}
+
 TEST_F(TidyUpTest, WhatAnObjectCarriesGoesHomeWithIt) {
   // A tray on the floor with a spot of its own; cup C rides on it to the shelf.
   Interactable& tray = item("tray", {-6, -3}, 20, 0.6f);
