@@ -325,28 +325,30 @@ TEST_F(KeepHouseTest, ADamagedSaveIsIgnoredWithAWarning) {
   EXPECT_EQ(parentOf("cup"), "/room/table/table_top/p0/tray/tray_top/spot");
 }
 
-TEST_F(KeepHouseTest, TheSwitchShowsAndFlipsTheStoredSetting) {
+TEST_F(KeepHouseTest, TheSwitchAndTheBroomWorkFromTheirButtons) {
   open();
-  SceneObject* o = nullptr;
-  Image* icon = nullptr;
-  KeepHouseSwitch* sw = nullptr;
-  {
-    Engine::LoadScope scope;
-    o = &engine().createObject("keep_switch");
-    icon = &o->addComponent<Image>();
-    sw = &o->addComponent<KeepHouseSwitch>();
-    sw->icon = icon;
-    sw->onPicture = Picture::ofEmoji("🏠");
-    sw->offPicture = Picture::ofEmoji("💤");
-  }
-  frames(1);
+  auto press = [this](float x, float y) {  // screen pixels of the 1920x1080 reference screen
+    Input::current()->fingerDown(0, x, y);
+    frames(1);
+    Input::current()->fingerUp(0);
+    frames(2);
+  };
+  Image* icon = at("/level_menu/keep_switch/icon").getComponent<Image>();
   EXPECT_EQ(icon->picture.emoji, "💤");
-  sw->Toggle();
-  EXPECT_EQ(icon->picture.emoji, "🏠");
-  EXPECT_EQ(Store::current()->getString(HouseKeeper::kSwitchKey), "on");
-  sw->Toggle();
-  EXPECT_EQ(icon->picture.emoji, "💤");
+  press(530, 950);
+  EXPECT_TRUE(HouseKeeper::switchedOn());
+  EXPECT_EQ(icon->picture.emoji, "🏡");
+  play();
+  press(330, 950);
+  frames(90);
+  EXPECT_EQ(parentOf("plate_a"), "/room/table/table_top/p0");
+  EXPECT_EQ(parentOf("tray"), "/room");
+  EXPECT_EQ(parentOf("cup"), "/room");
+  EXPECT_FALSE(glowOn());  // the lamp is furniture: tidying up leaves it as it is
+  press(530, 950);
+  EXPECT_FALSE(HouseKeeper::switchedOn());
   EXPECT_EQ(Store::current()->getString(HouseKeeper::kSwitchKey), "off");
+  EXPECT_EQ(icon->picture.emoji, "💤");
 }
 
 }  // namespace
