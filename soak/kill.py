@@ -78,12 +78,12 @@ def house_kills(a, rng, out, env, faults):
         if acks:
             last = acks[-1]
             acked_total += len(acks)
-        if not os.path.exists(db):
-            continue
         problems = []
         if rc != -signal.SIGKILL:
             problems.append(f"the writer ended on its own ({rc}) before the kill")
-        ic = integrity(db)
+        elif not os.path.exists(db):
+            continue  # killed before the store made its file: nothing to check yet
+        ic = integrity(db) if os.path.exists(db) else "missing"
         if ic != "ok":
             problems.append(f"integrity check: {ic}")
         p = subprocess.run([a.house_writer, "check", db, room], capture_output=True, text=True, timeout=60, env=env)
