@@ -79,6 +79,29 @@ void CharacterManager::onEnable() {
   log::info("Character " + MyClipOnDisable);
 }
 
+Json CharacterManager::keepState() const {
+  return {{"isInCharacterBar", isInCharacterBar},
+          {"currentDressNumber", currentDressNumber},
+          {"currentShoesNumber", currentShoesNumber},
+          {"MyClipOnDisable", MyClipOnDisable}};
+}
+
+std::string CharacterManager::restoreState(const Json& state, bool apply) {
+  int dress = -1, shoes = -1;
+  if (!state.is_object() || !state.value("isInCharacterBar", Json()).is_boolean() ||
+      !state.value("MyClipOnDisable", Json()).is_string())
+    return "not a character's state";
+  if (std::string e = readNumber(state.value("currentDressNumber", Json()), dress); !e.empty()) return "currentDressNumber: " + e;
+  if (std::string e = readNumber(state.value("currentShoesNumber", Json()), shoes); !e.empty()) return "currentShoesNumber: " + e;
+  if (!apply) return {};
+  isInCharacterBar = state["isInCharacterBar"].get<bool>();
+  currentDressNumber = dress;
+  currentShoesNumber = shoes;
+  MyClipOnDisable = state["MyClipOnDisable"].get<std::string>();
+  if (!isInCharacterBar && !MyClipOnDisable.empty()) playState(object(), MyClipOnDisable);
+  return {};
+}
+
 void CharacterManager::onStart() {
   Interactable::onStart();
   if (AutoGetParts) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "house/keeps_state.h"
 #include "platform/core/core.h"
 #include "play/interactable.h"
 
@@ -12,7 +13,9 @@ namespace playhouse {
 
 class PlacingObjectData;
 
-class CharacterManager : public Interactable {
+// With "keep the house" on, a character keeps whether it is out of the drawer, what it wears and the
+// state it last took (played again when its room opens).
+class CharacterManager : public Interactable, public KeepsState {
   PH_CLASS(CharacterManager, Interactable)
   std::vector<std::string> CharacterVoices;               // the character's voices; nothing plays them
   bool isInCharacterBar = true;                           // stands on a standing point of the drawer
@@ -37,6 +40,8 @@ class CharacterManager : public Interactable {
  public:
   // ---- lifecycle ----
   void onEnable() override;  // a character in the scene takes up its last state again
+  ph::Json keepState() const override;
+  std::string restoreState(const ph::Json& state, bool apply) override;
   void onStart() override;
 
   // ---- operations ----

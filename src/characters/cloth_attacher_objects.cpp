@@ -61,6 +61,17 @@ void ClothAttacherObjects::show(const std::vector<Picture>& pictures) {
   }
 }
 
+Json ClothAttacherObjects::keepState() const { return {{"currentIndexHolding", currentIndexHolding}}; }
+
+std::string ClothAttacherObjects::restoreState(const Json& state, bool apply) {
+  int index = 0;
+  if (!state.is_object()) return "not a garment's state";
+  if (std::string e = readNumber(state.value("currentIndexHolding", Json()), index); !e.empty())
+    return "currentIndexHolding: " + e;
+  if (apply) currentIndexHolding = index;
+  return {};
+}
+
 void ClothAttacherObjects::Fold() { show(arrayOfFoldedTextures); }
 void ClothAttacherObjects::Unfold() { show(arrayofUnFoldedTexture); }
 

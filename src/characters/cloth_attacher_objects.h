@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "house/keeps_state.h"
 #include "platform/core/core.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -14,7 +15,8 @@ namespace playhouse {
 
 class PlacingObjectData;
 
-class ClothAttacherObjects : public Interactable {
+// With "keep the house" on, a garment keeps which dress or shoes it is (its looks keep the picture).
+class ClothAttacherObjects : public Interactable, public KeepsState {
   PH_CLASS(ClothAttacherObjects, Interactable)
   std::vector<ph::Ref<ph::Collider>> myFoldedArea;  // listed areas on which it lies folded
   std::vector<ph::Picture> arrayOfFoldedTextures;   // folded picture of each garment index
@@ -27,6 +29,8 @@ class ClothAttacherObjects : public Interactable {
 
  public:
   void onStart() override;
+  ph::Json keepState() const override;
+  std::string restoreState(const ph::Json& state, bool apply) override;
   void InteractedWith() override;                    // the garment's own drop decision
   void DetectNearestGround(bool onGround) override;  // falls, folded, onto the nearest floor below
   void GoToGround();                                 // slides to the nearest floor object of the scene

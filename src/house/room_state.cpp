@@ -249,11 +249,14 @@ Transform* parentAfter(Transform* t, const std::map<const Transform*, Transform*
   return it != moved.end() ? it->second : t->parent();
 }
 
-std::string readBehaviour(const Json& e, Kept& out) {
+std::string readBehaviour(const RoomIndex& index, const Json& e, Kept& out) {
   if (!e.is_object()) return "a kept behaviour is not an object";
-  const std::string path = text(e, "path"), cls = text(e, "class");
-  SceneObject* o = findByPath(path);
-  if (!o) return "\"" + path + "\" (" + cls + ") is not in the room";
+  const std::string cls = text(e, "class");
+  Transform* at = nullptr;
+  if (std::string err = resolveAddress(index, e.value("at", Json()), at); !err.empty() || !at)
+    return cls + ": " + (err.empty() ? std::string("no object") : err);
+  SceneObject* o = &at->object();
+  const std::string path = objectPath(*o);
   for (const auto& c : o->components())
     if (c->classInfo().name == cls)
       if (auto* k = dynamic_cast<KeepsState*>(c.get())) {
@@ -265,9 +268,10 @@ std::string readBehaviour(const Json& e, Kept& out) {
   out.state = e.value("state", Json());
   if (std::string err = out.keeper->restoreState(out.state, false); !err.empty()) return path + ": " + cls + ": " + err;
   for (const Json& l : e.value("looks", Json::array())) {
-    SceneObject* target = findByPath(text(l, "path"));
-    if (!target) return "\"" + text(l, "path") + "\", changed by " + cls + ", is not in the room";
-    if (std::string err = readLooks(*target, l.value("looks", Json()), out.looks); !err.empty()) return err;
+    Transform* target = nullptr;
+    if (std::string err = resolveAddress(index, l.value("at", Json()), target); !err.empty() || !target)
+      return "an object changed by " + cls + ": " + (err.empty() ? std::string("none") : err);
+    if (std::string err = readLooks(target->object(), l.value("looks", Json()), out.looks); !err.empty()) return err;
   }
   return {};
 }
@@ -333,7 +337,7 @@ Json captureRoom(const RoomIndex& index) {
       auto* k = dynamic_cast<KeepsState*>(b);
       if (!k || b->object().destroyed()) continue;
       Json e;
-      e["path"] = objectPath(b->object());
+      e["at"] = addressOf(index, &b->transform());
       e["class"] = b->classInfo().name;
       e["state"] = k->keepState();
       Json looks = Json::array();
@@ -341,7 +345,7 @@ Json captureRoom(const RoomIndex& index) {
         if (!changed || changed->destroyed()) continue;
         Json l = Json::array();
         captureLooks(*changed, *changed, true, l);
-        looks.push_back({{"path", objectPath(*changed)}, {"looks", std::move(l)}});
+        looks.push_back({{"at", addressOf(index, &changed->transform())}, {"looks", std::move(l)}});
       }
       e["looks"] = std::move(looks);
       kept.push_back(std::move(e));
@@ -399,7 +403,7 @@ std::string restoreRoom(const Json& saved, const RoomIndex& index) {
   std::vector<Kept> kept;
   for (const Json& b : behaviours) {
     Kept k;
-    if (std::string err = readBehaviour(b, k); !err.empty()) return err;
+    if (std::string err = readBehaviour(index, b, k); !err.empty()) return err;
     kept.push_back(std::move(k));
   }
 

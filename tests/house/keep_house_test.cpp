@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "characters/character_manager.h"
 #include "game/game.h"
 #include "house/house.h"
 #include "platform/core/core.h"
@@ -206,6 +207,47 @@ TEST_F(KeepHouseTest, WhatIsOnTheFingerOpensWhereItStarted) {
   EXPECT_EQ(parentOf("cup"), "/room");
   for (Interactable* it : engine().findAll<Interactable>())
     for (Sprite* s : it->spriteSet()) EXPECT_EQ(s->sortingLayer, "Default") << it->object().name();
+}
+
+TEST_F(KeepHouseTest, ACharacterOutOfTheDrawerKeepsItsPlaceAndWhatItWears) {
+  // The shipped living room, kept.
+  Json scene;
+  std::ifstream(PH_CONTENT_DIR "/scenes/living_room.json") >> scene;
+  scene["objects"].push_back({{"name", "keeper"}, {"components", Json::array({{{"type", "KeepTheHouse"}}})}});
+  const std::string room = dir_.file("living_room.json");
+  std::ofstream(room) << scene.dump();
+  auto mia = [] {
+    for (CharacterManager* c : Engine::get().findAll<CharacterManager>())
+      if (c->object().name() == "mia") return c;
+    return static_cast<CharacterManager*>(nullptr);
+  };
+  open(room);
+  HouseKeeper::setSwitchedOn(true);
+  CharacterManager* m = mia();
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->isInCharacterBar);
+  // Out of the drawer onto the floor, in another dress and other shoes, as a drop leaves her.
+  m->isInCharacterBar = false;
+  m->transform().setParent(&at("/room").transform(), false);
+  m->transform().setLocalPosition({-6, -3, 0});
+  m->ChangeMyDressTo(2);
+  m->currentDressNumber = 2;
+  m->ChangeMyShoesTo(1);
+  m->currentShoesNumber = 1;
+  frames(1);
+  engine().setAppPaused(true);
+
+  open(room);
+  m = mia();
+  ASSERT_NE(m, nullptr);
+  EXPECT_FALSE(m->isInCharacterBar);
+  EXPECT_EQ(objectPath(*m->object().parentObject()), "/room");
+  EXPECT_NEAR(m->transform().localPosition().x, -6.0f, 1e-4f);
+  EXPECT_EQ(m->currentDressNumber, 2);
+  EXPECT_EQ(m->currentShoesNumber, 1);
+  for (std::size_t i = 0; i < m->arrayOfDress.size(); ++i)
+    EXPECT_EQ(m->arrayOfDress[i]->activeSelf(), i == 2) << "dress " << i;
+  EXPECT_TRUE(log::contains("opens as it was left"));
 }
 
 TEST_F(KeepHouseTest, WithTheSwitchOffNothingIsKept) {
