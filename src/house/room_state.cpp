@@ -13,6 +13,7 @@
 #include "platform/render/render.h"
 #include "play/interactable.h"
 #include "play/item_mover.h"
+#include "play/placing_object_data.h"
 
 namespace playhouse::house {
 
@@ -428,6 +429,10 @@ std::string restoreRoom(const Json& saved, const RoomIndex& index) {
   }
   for (Place& p : places)
     for (Look& l : p.looks) applyLook(l);
+  // A hand that holds something again takes its holding pose, as it does when it is enabled holding it.
+  for (Transform* root : Engine::get().rootList(false))
+    for (PlacingObjectData* area : root->object().getComponentsInChildren<PlacingObjectData>(false))
+      if (area->UseAnimattorOfParent && area->isActiveAndEnabled()) area->onEnable();
   return {};
 }
 

@@ -209,7 +209,7 @@ TEST_F(KeepHouseTest, WhatIsOnTheFingerOpensWhereItStarted) {
     for (Sprite* s : it->spriteSet()) EXPECT_EQ(s->sortingLayer, "Default") << it->object().name();
 }
 
-TEST_F(KeepHouseTest, ACharacterOutOfTheDrawerKeepsItsPlaceAndWhatItWears) {
+TEST_F(KeepHouseTest, ACharacterOutOfTheDrawerAndAHandHoldingAPlateAreKept) {
   // The shipped living room, kept.
   Json scene;
   std::ifstream(PH_CONTENT_DIR "/scenes/living_room.json") >> scene;
@@ -234,7 +234,15 @@ TEST_F(KeepHouseTest, ACharacterOutOfTheDrawerKeepsItsPlaceAndWhatItWears) {
   m->currentDressNumber = 2;
   m->ChangeMyShoesTo(1);
   m->currentShoesNumber = 1;
+  // And the plate goes into the figure's hand.
+  for (Interactable* it : engine().findAll<Interactable>())
+    if (it->object().name() == "plate") {
+      it->transform().setParent(&at("/room/figure/arm_right/PlacingObjectForRightHand/hand_point").transform(), false);
+      it->transform().setLocalPosition({0, 0, 0});
+      it->ChildOfPAO = true;
+    }
   frames(1);
+  ASSERT_EQ(at("/room/figure").getComponent<AnimationPlayer>()->currentState(), "Ideal Position");
   engine().setAppPaused(true);
 
   open(room);
@@ -248,6 +256,10 @@ TEST_F(KeepHouseTest, ACharacterOutOfTheDrawerKeepsItsPlaceAndWhatItWears) {
   for (std::size_t i = 0; i < m->arrayOfDress.size(); ++i)
     EXPECT_EQ(m->arrayOfDress[i]->activeSelf(), i == 2) << "dress " << i;
   EXPECT_TRUE(log::contains("opens as it was left"));
+  // The figure in the room holds the plate again, in its holding pose.
+  SceneObject& figure = at("/room/figure");
+  EXPECT_EQ(figure.getComponent<AnimationPlayer>()->currentState(), "HoldItem");
+  EXPECT_EQ(parentOf("plate"), "/room/figure/arm_right/PlacingObjectForRightHand/hand_point");
 }
 
 TEST_F(KeepHouseTest, WithTheSwitchOffNothingIsKept) {
