@@ -105,6 +105,8 @@ void KeepHouseSwitch::reflect(ClassBuilder<KeepHouseSwitch>& c) {
   c.field("icon", &KeepHouseSwitch::icon)
       .field("onPicture", &KeepHouseSwitch::onPicture)
       .field("offPicture", &KeepHouseSwitch::offPicture)
+      .field("onColor", &KeepHouseSwitch::onColor)
+      .field("offColor", &KeepHouseSwitch::offColor)
       .step("Toggle", &KeepHouseSwitch::Toggle);
 }
 
@@ -117,7 +119,11 @@ void KeepHouseSwitch::Toggle() {
 }
 
 void KeepHouseSwitch::show() {
-  if (Image* i = icon.get()) i->setPicture(HouseKeeper::switchedOn() ? onPicture : offPicture);
+  if (Image* i = icon.get()) {
+    const bool on = HouseKeeper::switchedOn();
+    i->setPicture(on ? onPicture : offPicture);
+    i->setColor(on ? onColor : offColor);
+  }
 }
 
 }  // namespace playhouse

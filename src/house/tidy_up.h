@@ -23,8 +23,10 @@ class HouseBroom : public ph::Behaviour {
 // The parent's "keep the house" switch of the settings popup: its icon shows the stored switch.
 class KeepHouseSwitch : public ph::Behaviour {
   PH_CLASS(KeepHouseSwitch, ph::Behaviour)
-  ph::Ref<ph::Image> icon;                   // shows onPicture or offPicture
+  ph::Ref<ph::Image> icon;  // shows onPicture (tinted onColor) or offPicture (tinted offColor)
   ph::Picture onPicture, offPicture;
+  ph::Color onColor{1.0f, 1.0f, 1.0f, 1.0f};
+  ph::Color offColor{1.0f, 1.0f, 1.0f, 0.35f};  // the same picture, faded, reads as off
 
   void onStart() override;
   void Toggle();  // the button's click: switches, stores, shows the new state
