@@ -101,7 +101,9 @@ Json TwoStateTapScript::keepFields() const { return {{"click_values", click_valu
 
 std::string TwoStateTapScript::restoreFields(const Json& fields, bool apply) {
   const Json v = fields.value("click_values", Json());
-  if (!v.is_array() || v.size() != std::size_t(kSlots)) return "click_values: not a list of " + std::to_string(kSlots);
+  // The first frame set the script's slots (ten, or as many as the script has); a save holds as many.
+  if (!v.is_array() || v.size() != click_values.size())
+    return "click_values: not a list of " + std::to_string(click_values.size());
   std::vector<int> values(v.size());
   for (std::size_t i = 0; i < v.size(); ++i)
     if (std::string e = readNumber(v[i], values[i]); !e.empty()) return "click_values: " + e;

@@ -262,6 +262,29 @@ TEST_F(KeepHouseTest, ACharacterOutOfTheDrawerAndAHandHoldingAPlateAreKept) {
   EXPECT_EQ(parentOf("plate"), "/room/figure/arm_right/PlacingObjectForRightHand/hand_point");
 }
 
+TEST_F(KeepHouseTest, EveryShippedRoomOpensFromASaveOfItself) {
+  Json list;
+  std::ifstream(PH_CONTENT_DIR "/scenes.json") >> list;
+  int kept = 0;
+  for (const Json& name : list["scenes"]) {
+    const std::string room = name.get<std::string>();
+    if (!std::filesystem::exists(PH_CONTENT_DIR "/scenes/" + room + ".json")) continue;
+    SCOPED_TRACE(room);
+    open(room);
+    if (engine().findAll<KeepTheHouse>().empty()) continue;
+    kept++;
+    HouseKeeper::setSwitchedOn(true);
+    frames(60);
+    engine().setAppPaused(true);
+    open(room);
+    EXPECT_TRUE(log::contains("House: " + room + " opens as it was left"));
+    EXPECT_FALSE(warned("does not fit"));
+    EXPECT_FALSE(anyError());
+    Store::current()->deleteAll();
+  }
+  EXPECT_GE(kept, 8);  // every play room carries the level menu, and with it its keeper
+}
+
 TEST_F(KeepHouseTest, WithTheSwitchOffNothingIsKept) {
   open();
   EXPECT_FALSE(HouseKeeper::switchedOn());
