@@ -111,7 +111,7 @@ struct Look {
   bool active = true;
   glm::vec3 position{0.0f}, scale{1.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  std::unique_ptr<Component> sprite;  // a detached sprite holding the kept fields
+  Json sprite;  // the kept sprite fields, each read once into a detached sprite to check it
   std::vector<std::pair<Ref<Component>, bool>> switches;
   std::optional<bool> effect;
 };
@@ -134,15 +134,16 @@ std::string readLook(SceneObject& top, const Json& e, Look& out) {
     Sprite* live = o->getComponent<Sprite>();
     if (!live || !it->is_object()) return where + ": no sprite to take its kept looks";
     const ClassInfo& info = live->classInfo();
-    if (!info.create) return where + ": its sprite cannot be copied";
-    out.sprite = info.create();
+    if (!info.create) return where + ": its sprite cannot be checked";
+    const std::unique_ptr<Component> scratch = info.create();
     LiveReader reader;
     for (const auto& [key, value] : it->items()) {
       const FieldInfo* f = info.findField(key);
       if (!f) return where + ": the sprite has no field \"" + key + "\"";
-      if (std::string err = f->read(*out.sprite, value, reader); !err.empty()) return where + ": sprite." + key + ": " + err;
+      if (std::string err = f->read(*scratch, value, reader); !err.empty()) return where + ": sprite." + key + ": " + err;
     }
     if (!reader.problem.empty()) return where + ": sprite: " + reader.problem;
+    out.sprite = *it;
   }
   if (auto it = e.find("switches"); it != e.end()) {
     const std::vector<Component*> live = switchable(*o);
@@ -179,12 +180,11 @@ void applyLook(Look& l) {
   t.setLocalPosition(l.position);
   t.setLocalRotation(l.rotation);
   t.setLocalScale(l.scale);
-  if (l.sprite)
+  // Only the fields the save holds: one the sprite gained since keeps the scene's value.
+  if (l.sprite.is_object())
     if (Sprite* live = o->getComponent<Sprite>()) {
-      static const PathWriter writer;
       LiveReader reader;
-      const Json fields = componentFields(*l.sprite, writer);
-      for (const auto& [key, value] : fields.items())
+      for (const auto& [key, value] : l.sprite.items())
         if (const FieldInfo* f = live->classInfo().findField(key)) (void)f->read(*live, value, reader);
     }
   for (auto& [component, on] : l.switches)
