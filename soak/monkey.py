@@ -68,7 +68,10 @@ class Scene:
                     self.cam_limits = (cc.get("minimum_CameraX", pos[0]), cc.get("maximum_CameraX", pos[0]))
             if not o.get("active", True):
                 continue
-            it = comps.get("Interactable")
+            # The play component: an item's, a child's, a garment's or a balloon's (each names the
+            # places that take it).
+            it = comps.get("Interactable") or next(
+                (c for c in comps.values() if isinstance(c, dict) and "arrayOfAreasToCollideWith" in c), None)
             character = o.get("tag") == "Character" or bool(it and it.get("ifitis_character"))
             if it and it.get("isAllowToDrag", True):
                 self.objects.append((o["path"], (pos[0], pos[1]), list(it.get("arrayOfAreasToCollideWith") or []), character))
