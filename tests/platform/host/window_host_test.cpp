@@ -1,7 +1,10 @@
 // The window host on SDL's dummy video driver: events become the input model (the mouse is the
-// first touch, y from the bottom), keys map to the game's keys, and closing ends the loop cleanly.
+// first touch, y from the bottom), keys map to the game's keys, closing ends the loop cleanly, and
+// the call between frames (what `play --watch` looks at the files with) runs outside any frame.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "platform/core/core.h"
 #include "platform/host/window_host.h"
@@ -68,15 +71,31 @@ class Driver : public Behaviour {
   }
 };
 
-TEST(WindowHost, EventsBecomeTheInputModelAndQuitEndsTheLoop) {
+// An engine with what the window host drives: input, drawing and a main camera.
+void windowReady(Engine& engine) {
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
   registerRenderClasses();
-  Engine engine;
   Input::install(engine);
   RenderSystem::install(engine);
   SceneObject& cam = engine.createObject("camera");
   cam.setTag("MainCamera");
   cam.addComponent<Camera>();
+}
+
+// Closes the window in its third frame.
+class CloseOnThird : public Behaviour {
+ public:
+  void update() override {
+    if (Engine::get().time().frameCount < 3) return;
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+  }
+};
+
+TEST(WindowHost, EventsBecomeTheInputModelAndQuitEndsTheLoop) {
+  Engine engine;
+  windowReady(engine);
   Driver& d = engine.createObject("driver").addComponent<Driver>();
 
   ASSERT_EQ(runWindow(engine, 200, 100, "test"), 0);
@@ -104,6 +123,22 @@ class Closer : public Behaviour {
     SDL_PushEvent(&e);
   }
 };
+
+TEST(WindowHost, TheCallBeforeEveryFrameRunsBetweenTheFrames) {
+  Engine engine;
+  windowReady(engine);
+  engine.createObject("closer").addComponent<CloseOnThird>();
+  std::vector<long> seen;
+  bool inside = false;
+  ASSERT_EQ(runWindow(engine, 200, 100, "test", [&] {
+              seen.push_back(engine.time().frameCount);
+              inside = inside || engine.inFrame();
+            }),
+            0);
+  EXPECT_EQ(seen, (std::vector<long>{0, 1, 2}));  // the quit is read before the fourth frame
+  EXPECT_FALSE(inside);  // a scene may be replaced there
+  screen::reset();
+}
 
 TEST(WindowHost, WithoutASizeTheWindowFitsTheDisplay) {
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);  // a 1024x768 display
