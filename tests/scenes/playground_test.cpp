@@ -164,5 +164,24 @@ TEST_F(PlaygroundWalk, BirdsSettleOnFreePerchesAndEveryTappedPerchIsFreeAgain) {
   for (const Json& l : end["log"]) EXPECT_NE(l["level"], "error") << l["text"];
 }
 
+// Two children on the see-saw rock it; one on the trampoline bounces there.
+TEST_F(PlaygroundWalk, TwoChildrenRockTheSeeSawAndOneBouncesOnTheTrampoline) {
+  auto state = [](const Json& d, const std::string& path) {
+    for (const Json& a : d["animation"])
+      if (a["path"] == path) return a["state"].get<std::string>();
+    return std::string();
+  };
+  const Json rocking = dump("see_saw");
+  object(rocking, "/toys/see_saw/seat_left/seat/point3/leo");
+  object(rocking, "/toys/see_saw/seat_right/seat/point3/zara");
+  EXPECT_EQ(state(rocking, "/toys/see_saw"), "toy_seesaw_rock");
+  EXPECT_EQ(state(rocking, "/toys/trampoline/mat_area/point0"), "toy_trampoline_still");
+  const Json bouncing = dump("trampoline");
+  object(bouncing, "/toys/trampoline/mat_area/point0/sam");
+  EXPECT_EQ(state(bouncing, "/toys/trampoline/mat_area/point0"), "toy_trampoline_bounce");
+  EXPECT_EQ(state(bouncing, "/toys/trampoline/mat"), "toy_mat_dip");
+  EXPECT_EQ(state(bouncing, "/toys/see_saw"), "toy_seesaw_rock") << "the see-saw rocks on";
+}
+
 }  // namespace
 }  // namespace playhouse::test
